@@ -41,9 +41,16 @@ QString TwoDigits(int value)
     return QString("%1").arg(value, 2, 10, QChar('0'));
 }
 
+// A clock time that the local zone skips (the hour lost when summer time starts) would make an
+// invalid QDateTime; it is moved forward by the length of the gap instead, as a wall clock would.
 QDateTime LocalDateTime(const QDate& date, const QTime& time)
 {
-    return QDateTime(date, time, Qt::LocalTime);
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    const QDateTime asIfUtc(date, time, Qt::UTC);
+    const int offsetBeforeGap = asIfUtc.addDays(-1).toLocalTime().offsetFromUtc();
+    return asIfUtc.addSecs(-offsetBeforeGap).toLocalTime();
 }
 
 // Division results such as 2.1 / 0.3 = 7.000000000000001 must count as the whole (or half) number

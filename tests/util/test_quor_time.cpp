@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -341,6 +342,40 @@ TEST(ShortDateFormatTest, StartsFromTheLocaleAndShowsDatesInTheFormatSet)
     ShortDateFormatGuard dayFirst("dd.MM.yyyy");
     EXPECT_EQ(ShortDateText(kMonday5March2012), "05.03.2012");
     EXPECT_EQ(SQLDateText(kMonday5March2012), "2012-03-05");
+}
+
+// Runs a test in a zone with summer time, where 02:30 on 25 March 2012 does not exist.
+class SummerTimeZoneTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousZone_ = qgetenv("TZ");
+        hadZone_ = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        if (QDateTime(QDate(2012, 3, 25), QTime(2, 30)).isValid())
+            GTEST_SKIP() << "no time zone data for Europe/Berlin";
+    }
+    void TearDown() override
+    {
+        if (hadZone_)
+            qputenv("TZ", previousZone_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray previousZone_;
+    bool hadZone_ = false;
+};
+
+TEST_F(SummerTimeZoneTest, SkippedClockTimesMoveForwardInsteadOfBecomingInvalid)
+{
+    EXPECT_EQ(SQLDateTimeText(ParseSQLDateTime("2012-03-25 02:30")), "2012-03-25 03:30:00.000");
+    EXPECT_EQ(SQLDateTimeText(DaysToDateTime(40993 + 2.5 / 24)), "2012-03-25 03:30:00.000");
+    EXPECT_EQ(SQLDateTimeText(WeekStartDate(1, At(2012, 3, 27, 2, 30))), "2012-03-25 03:30:00.000");
 }
 
 struct DaysCase
