@@ -1,0 +1,51 @@
+#include "shell/program.h"
+
+#include "config/config.h"
+#include "platform/qt_prompter.h"
+#include "shell/error_handler.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Copies the language files shipped beside the program into the data folder, where the options
+// window offers them, unless the data folder already has a file of that name.
+void InstallShippedLanguages()
+{
+    const QDir shipped(Config->AppPath + QStringLiteral("Languages"));
+    const QString target = Config->DataPath + QStringLiteral("Languages/");
+    QDir().mkpath(target);
+    for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
+        if (!QFile::exists(target + name))
+            QFile::copy(shipped.filePath(name), target + name);
+}
+
+} // namespace
+
+int RunTallyhour(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("Tallyhour"));
+    TApplication::setApplicationDisplayName(QStringLiteral("Quorvane Tallyhour"));
+    TApplication::setOrganizationName(QStringLiteral("Quorvane"));
+    TQtPrompter prompter;
+    SetPrompter(&prompter);
+
+    auto* splash = new TfrmSplash();
+    splash->show();
+    TApplication::processEvents();
+
+    frmTimeSheet = new TfrmTimeSheet();
+    frmTimeSheet->setAttribute(Qt::WA_DeleteOnClose);
+    InstallShippedLanguages();
+    TApplication::processEvents();
+    splash->close();
+
+    frmTimeSheet->show();
+    const int exitCode = TApplication::exec();
+    SetPrompter(nullptr);
+    return exitCode;
+}
