@@ -9,7 +9,8 @@
 #include <optional>
 
 // Buttons and icons are combined into the flags of MsgBox, as the program has always done.
-enum TMsgFlag : int {
+enum TMsgFlag : int
+{
     mbOK = 0x0001,
     mbCancel = 0x0002,
     mbYes = 0x0004,
@@ -63,8 +64,12 @@ public:
 // (the first of OK, Yes, Retry) and every input box is cancelled, so code below the window layer
 // never blocks when run headless.
 TPrompter& Prompter();
-// Installs a prompter (not owned); nullptr restores the headless default.
-void SetPrompter(TPrompter* prompter);
+// Installs a prompter (not owned); nullptr restores the headless default. Returns the prompter
+// installed before, nullptr for the headless default.
+TPrompter* SetPrompter(TPrompter* prompter);
+// The button a box closes with when nobody answers: the first of OK, Yes and Retry among the flags,
+// else the first button shown (No, Abort, Ignore, Cancel), else OK.
+TMsgResult DefaultButton(int flags);
 
 // Caption named after the icon: "Stop", "Question", "Warning", "Information", or empty.
 QString CaptionForIcon(int flags);
@@ -75,7 +80,8 @@ TMsgResult MsgBox(const QString& text, int flags);
 TMsgResult MsgBox(const QString& text, const QString& caption, int flags);
 // Question box captioned "Confirmation" with the question icon added to the given buttons.
 TMsgResult ConfirmMsg(const QString& text, int buttons);
-// Input box; true and the new value when the user pressed OK.
+// Input box; true and the new value when the user pressed OK. A password box is asked through
+// Prompter().AskText with Password set.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 // Input box returning the typed text, or the default when cancelled.
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
