@@ -1,0 +1,214 @@
+#include "data/data_module.h"
+
+#include "config/config.h"
+#include "data/sql.h"
+#include "shell/localizer.h"
+#include "util/errors.h"
+#include "util/messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <atomic>
+
+TDM* DM = nullptr;
+
+namespace {
+
+QString NewConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tallyhour-%1").arg(++counter);
+}
+
+int PortNumber(const QString& text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return port;
+}
+
+} // namespace
+
+bool DatabaseReady()
+{
+    return DM && DM->Connected() && DM->TablesExist;
+}
+
+TDM::TDM() : connectionName_(NewConnectionName())
+{
+    CopySettingsFromConfig();
+}
+
+TDM::~TDM()
+{
+    try {
+        Disconnect();
+    } catch (const std::exception& error) {
+        MsgBox(QString::fromUtf8(error.what()), mbOK);
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase TDM::Connection() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+bool TDM::Connected() const
+{
+    return QSqlDatabase::contains(connectionName_) && Connection().isOpen();
+}
+
+void TDM::CopySettingsFromConfig()
+{
+    TConnectionParams params;
+    params.Protocol = Config->Protocol;
+    params.Port = PortNumber(Config->ServerPort);
+    params.HostName = Config->IPAddress;
+    params.DatabaseName = Config->DataBaseName;
+    params.UserName = Config->DBUserName;
+    params.Password = Config->DBPassword;
+    params_ = params;
+    dialect_ = DialectFor(params_.Protocol);
+}
+
+int TDM::ConnectionSettings(bool showWindow)
+{
+    if (!showWindow) {
+        CopySettingsFromConfig();
+        return 1;
+    }
+    const int result = ShowConnectionWindow ? ShowConnectionWindow() : 0;
+    ErrorMsg.clear();
+    return result;
+}
+
+QString TDM::DatabaseFileOrName() const
+{
+    if (!dialect_.Embedded || QDir::isAbsolutePath(params_.DatabaseName))
+        return params_.DatabaseName;
+    // An embedded database named without a folder lives in the data folder.
+    return Config->DataPath + params_.DatabaseName;
+}
+
+void TDM::ApplyConnectOptions(QSqlDatabase& database) const
+{
+    // The connection's "timeout=5": a server that does not answer fails within seconds.
+    if (dialect_.Driver == QLatin1String("QPSQL"))
+        database.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    else if (dialect_.Driver == QLatin1String("QMYSQL"))
+        database.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    else if (dialect_.Driver == QLatin1String("QSQLITE"))
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+}
+
+void TDM::PrepareSession(QSqlDatabase& database) const
+{
+    QSqlQuery session(database);
+    if (dialect_.Driver == QLatin1String("QSQLITE"))
+        Execute(session, QStringLiteral("PRAGMA foreign_keys = ON"));
+    else if (dialect_.Driver == QLatin1String("QPSQL"))
+        Execute(session, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    else if (dialect_.Driver == QLatin1String("QMYSQL"))
+        Execute(session, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+}
+
+bool TDM::Connect()
+{
+    const QString failure = QStringLiteral("Could not connect to database server, check your connection settings.\r\n");
+    Disconnect();
+    if (dialect_.Driver.isEmpty()) {
+        ErrorMsg = failure + QStringLiteral("Unknown database protocol \"%1\".").arg(params_.Protocol);
+        return false;
+    }
+    if (!QSqlDatabase::isDriverAvailable(dialect_.Driver)) {
+        ErrorMsg = failure + QStringLiteral("The database driver %1 is not installed (%2).")
+                                 .arg(dialect_.Driver, dialect_.DriverPackage);
+        return false;
+    }
+    const QString name = DatabaseFileOrName();
+    if (dialect_.Embedded && !QFileInfo::exists(name)) {
+        // Opening would silently create an empty database file.
+        ErrorMsg = failure + QStringLiteral("The database file \"%1\" does not exist.").arg(name);
+        return false;
+    }
+
+    QSqlDatabase database = QSqlDatabase::addDatabase(dialect_.Driver, connectionName_);
+    database.setDatabaseName(name);
+    if (!dialect_.Embedded) {
+        database.setHostName(params_.HostName);
+        if (params_.Port > 0)
+            database.setPort(params_.Port);
+        database.setUserName(params_.UserName);
+        database.setPassword(params_.Password);
+    }
+    ApplyConnectOptions(database);
+    if (!database.open()) {
+        ErrorMsg = failure + database.lastError().text();
+        return false;
+    }
+    try {
+        PrepareSession(database);
+    } catch (const EDatabaseError& error) {
+        ErrorMsg = failure + error.Message();
+        database.close();
+        return false;
+    }
+    qry1 = QSqlQuery(database);
+    qry2 = QSqlQuery(database);
+    qry3 = QSqlQuery(database);
+    return true;
+}
+
+bool TDM::CheckTables()
+{
+    TablesExist = false;
+    try {
+        TablesExist = Connected() && HasRows(qry1, dialect_.SchemaCheckSql);
+    } catch (const EDatabaseError&) {
+        // A catalogue the check cannot read counts as a database without the tables.
+    }
+    if (!TablesExist) {
+        Disconnect();
+        ErrorMsg = TranslateMsg(QStringLiteral("No tables exist in the database:")) + QLatin1Char(' ') +
+                   params_.DatabaseName + QStringLiteral(". ") +
+                   TranslateMsg(QStringLiteral("You must run the database creation script before using this software."));
+    }
+    return TablesExist;
+}
+
+bool TDM::ConnectToDB()
+{
+    int result = ConnectionSettings(false);
+    while (result == 1 && !(Connected() && TablesExist)) {
+        if (!Connect() || !CheckTables())
+            result = ConnectionSettings(true);
+    }
+    return Connected();
+}
+
+void TDM::Initialize()
+{
+    if (!ConnectToDB())
+        return;
+    QCoreApplication::processEvents();
+    Config->LoadOptions();
+    if (AfterConnected)
+        AfterConnected();
+}
+
+void TDM::Disconnect()
+{
+    qry1 = QSqlQuery();
+    qry2 = QSqlQuery();
+    qry3 = QSqlQuery();
+    if (QSqlDatabase::contains(connectionName_)) {
+        QSqlDatabase database = Connection();
+        database.close();
+    }
+    TablesExist = false;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Making and removing whole databases: the tallyhour-db tool and the database tests use it. The
+// program itself never creates a database; the creation script does, through this.
+
+#include "data/data_module.h"
+
+// Creates an empty database named by the parameters (an SQLite file, or a database on a
+// PostgreSQL or MariaDB/MySQL server, through the server's maintenance database) and runs the
+// creation script of its kind in it. An existing database is refused unless it holds no tables.
+// Throws TError/EDatabaseError with the reason.
+void CreateDatabase(const TConnectionParams& params);
+// Removes the database again (the file, or DROP DATABASE on the server). Throws on failure.
+void DropDatabase(const TConnectionParams& params);
+// Opens a connection of its own with the parameters; the caller removes it with
+// QSqlDatabase::removeDatabase(name) after use. Throws EDatabaseError when it cannot be opened.
+QSqlDatabase OpenDatabase(const TConnectionParams& params, const QString& connectionName);

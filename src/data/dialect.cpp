@@ -1,0 +1,113 @@
+#include "data/dialect.h"
+
+#include "util/quor_strings.h"
+
+namespace {
+
+const QString kCatalogueCheckGeneric =
+    QStringLiteral("SELECT table_name FROM information_schema.tables WHERE lower(table_name) = 'employeetime'");
+
+TDialect OracleDialect()
+{
+    TDialect d;
+    d.Class = TDialectClass::Oracle;
+    d.Driver = QStringLiteral("QOCI");
+    d.DriverPackage = QStringLiteral("a Qt 6 OCI driver (not packaged by Debian)");
+    d.SchemaCheckSql = QStringLiteral("SELECT table_name FROM user_tables WHERE upper(table_name) = 'EMPLOYEETIME'");
+    d.LevelColumn = QStringLiteral("\"Level\"");
+    d.AuditTable = QStringLiteral("\"Audit\"");
+    return d;
+}
+
+TDialect SqlServerDialect()
+{
+    TDialect d;
+    d.Class = TDialectClass::SqlServer;
+    d.Driver = QStringLiteral("QODBC");
+    d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");
+    d.SchemaCheckSql = QStringLiteral("SELECT * FROM SysObjects WHERE [Name] = 'EmployeeTime'");
+    return d;
+}
+
+TDialect MySqlDialect()
+{
+    TDialect d;
+    d.Class = TDialectClass::MySql;
+    d.Driver = QStringLiteral("QMYSQL");
+    d.DriverPackage = QStringLiteral("libqt6sql6-mysql");
+    d.SchemaCheckSql = QStringLiteral("SHOW TABLES LIKE 'EmployeeTime'");
+    return d;
+}
+
+TDialect SQLiteDialect()
+{
+    TDialect d;
+    d.Class = TDialectClass::SQLite;
+    d.Driver = QStringLiteral("QSQLITE");
+    d.DriverPackage = QStringLiteral("libqt6sql6-sqlite");
+    d.SchemaCheckSql =
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'employeetime'");
+    d.RepeatableRead = false;
+    d.Embedded = true;
+    return d;
+}
+
+TDialect GenericDialect(const QString& protocol)
+{
+    TDialect d;
+    d.Class = TDialectClass::Generic;
+    d.SchemaCheckSql = kCatalogueCheckGeneric;
+    if (protocol.startsWith(QLatin1String("postgresql"))) {
+        d.Driver = QStringLiteral("QPSQL");
+        d.DriverPackage = QStringLiteral("libqt6sql6-psql");
+    } else if (protocol.startsWith(QLatin1String("firebird")) || protocol.startsWith(QLatin1String("interbase"))) {
+        d.Driver = QStringLiteral("QIBASE");
+        d.DriverPackage = QStringLiteral("libqt6sql6-ibase");
+        d.SchemaCheckSql = QStringLiteral(
+            "SELECT rdb$relation_name FROM rdb$relations WHERE upper(trim(rdb$relation_name)) = 'EMPLOYEETIME'");
+        d.UpperCaseColumnNames = true;
+    } else if (protocol == QLatin1String("sybase")) {
+        d.Driver = QStringLiteral("QODBC");
+        d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");
+        d.SchemaCheckSql = QStringLiteral("SELECT * FROM sysobjects WHERE name = 'EmployeeTime'");
+    } else if (protocol.startsWith(QLatin1String("db2"))) {
+        d.Driver = QStringLiteral("QDB2");
+        d.DriverPackage = QStringLiteral("a Qt 6 DB2 driver (not packaged by Debian)");
+        d.SchemaCheckSql =
+            QStringLiteral("SELECT tabname FROM syscat.tables WHERE upper(tabname) = 'EMPLOYEETIME'");
+    }
+    return d;
+}
+
+} // namespace
+
+TDialectClass DialectClassOf(const QString& protocol)
+{
+    const QString p = protocol.toLower();
+    if (LeftText(p, 6) == QLatin1String("oracle"))
+        return TDialectClass::Oracle;
+    if (p == QLatin1String("mssql") || p == QLatin1String("ado"))
+        return TDialectClass::SqlServer;
+    if (LeftText(p, 5) == QLatin1String("mysql"))
+        return TDialectClass::MySql;
+    if (p == QLatin1String("sqlite"))
+        return TDialectClass::SQLite;
+    return TDialectClass::Generic;
+}
+
+TDialect DialectFor(const QString& protocol)
+{
+    switch (DialectClassOf(protocol)) {
+    case TDialectClass::Oracle:
+        return OracleDialect();
+    case TDialectClass::SqlServer:
+        return SqlServerDialect();
+    case TDialectClass::MySql:
+        return MySqlDialect();
+    case TDialectClass::SQLite:
+        return SQLiteDialect();
+    case TDialectClass::Generic:
+        break;
+    }
+    return GenericDialect(protocol.toLower());
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What differs between the database kinds, written down as data in one place. Everyone else asks
+// the dialect instead of testing the protocol name.
+//
+// The protocol names are the configuration's ("mysql-5", "postgresql-8", "firebird-2.0"...); the
+// dialect class decides spellings, the driver decides which Qt SQL plugin opens the connection.
+
+#include <QString>
+
+enum class TDialectClass
+{
+    Oracle,    // protocol starts with "oracle"
+    SqlServer, // exactly "mssql" or "ado"
+    MySql,     // starts with "mysql"
+    SQLite,    // exactly "sqlite"
+    Generic,   // everything else (PostgreSQL, Firebird/InterBase, Sybase, DB2)
+};
+
+struct TDialect
+{
+    TDialectClass Class = TDialectClass::Generic;
+    // Qt SQL driver, and the Debian package that brings it (for the message when it is missing).
+    QString Driver;
+    QString DriverPackage;
+    // Statement that yields at least one row exactly when table EmployeeTime exists.
+    QString SchemaCheckSql;
+    // Identifiers Oracle reserves, written as the dialect needs them.
+    QString LevelColumn = QStringLiteral("Level");
+    QString AuditTable = QStringLiteral("Audit");
+    // The embedded database needs no transaction isolation; the servers use repeatable read.
+    bool RepeatableRead = true;
+    // Firebird names result columns in upper case and has no lastInsertId().
+    bool UpperCaseColumnNames = false;
+    // Embedded databases open a file and take no server, port or user.
+    bool Embedded = false;
+};
+
+// The dialect of a protocol name, compared without regard to case.
+TDialect DialectFor(const QString& protocol);
+// The class alone, by the protocol tests of the configuration.
+TDialectClass DialectClassOf(const QString& protocol);

@@ -1,0 +1,168 @@
+#include "data/sql.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+QString DescribeFailure(const QSqlError& error, const QString& sql)
+{
+    QString reason = error.databaseText().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (reason.isEmpty())
+        reason = driver;
+    else if (!driver.isEmpty() && !reason.contains(driver))
+        reason = driver + QStringLiteral(": ") + reason;
+    return sql.isEmpty() ? reason : reason + QStringLiteral("\nStatement: ") + sql;
+}
+
+void PrepareAndRun(QSqlQuery& query, const QString& sql, const TParams& params)
+{
+    query.finish();
+    if (!query.prepare(sql))
+        throw EDatabaseError(DescribeFailure(query.lastError(), sql));
+    for (const auto& [name, value] : params)
+        query.bindValue(name, value);
+    if (!query.exec()) {
+        const QString message = DescribeFailure(query.lastError(), sql);
+        query.finish();
+        throw EDatabaseError(message);
+    }
+}
+
+} // namespace
+
+QVariant OptionalRef(const QString& id)
+{
+    return id.isEmpty() ? NullText() : QVariant(id);
+}
+
+QVariant NullText()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+TRows::TRows(QSqlQuery& query) : query_(&query) {}
+
+TRows::TRows(TRows&& other) noexcept : query_(other.query_)
+{
+    other.query_ = nullptr;
+}
+
+TRows::~TRows()
+{
+    if (query_)
+        query_->finish();
+}
+
+int TRows::IndexOf(const QString& column) const
+{
+    const int index = query_->record().indexOf(column);
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(column));
+    return index;
+}
+
+QVariant TRows::Value(const QString& column) const
+{
+    return query_->value(IndexOf(column));
+}
+
+bool TRows::IsNull(const QString& column) const
+{
+    return query_->isNull(IndexOf(column));
+}
+
+QString TRows::Text(const QString& column) const
+{
+    return Value(column).toString();
+}
+
+int TRows::Integer(const QString& column) const
+{
+    return Value(column).toInt();
+}
+
+double TRows::Real(const QString& column) const
+{
+    return Value(column).toDouble();
+}
+
+bool TRows::Flag(const QString& column) const
+{
+    const QVariant value = Value(column);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text.toLongLong() != 0;
+    }
+    return value.toLongLong() != 0;
+}
+
+QDate TRows::Date(const QString& column) const
+{
+    const QVariant value = Value(column);
+    if (value.typeId() == QMetaType::QString)
+        return QDate::fromString(value.toString().left(10), Qt::ISODate);
+    return value.toDate();
+}
+
+QDateTime TRows::DateTime(const QString& column) const
+{
+    const QVariant value = Value(column);
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!parsed.isValid())
+            parsed = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')),
+                                           Qt::ISODateWithMs);
+        return parsed;
+    }
+    return value.toDateTime();
+}
+
+TRows Open(QSqlQuery& query, const QString& sql, const TParams& params)
+{
+    PrepareAndRun(query, sql, params);
+    return TRows(query);
+}
+
+int Execute(QSqlQuery& query, const QString& sql, const TParams& params)
+{
+    PrepareAndRun(query, sql, params);
+    const int affected = query.numRowsAffected();
+    query.finish();
+    return affected;
+}
+
+bool HasRows(QSqlQuery& query, const QString& sql, const TParams& params)
+{
+    TRows rows = Open(query, sql, params);
+    return rows.Next();
+}
+
+TTransaction::TTransaction(QSqlDatabase database) : connectionName_(database.connectionName())
+{
+    if (!database.transaction())
+        throw EDatabaseError(DescribeFailure(database.lastError(), QString()));
+    open_ = true;
+}
+
+TTransaction::~TTransaction()
+{
+    if (open_)
+        QSqlDatabase::database(connectionName_, false).rollback();
+}
+
+void TTransaction::Commit()
+{
+    QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
+    open_ = false;
+    if (!database.commit()) {
+        const QString message = DescribeFailure(database.lastError(), QString());
+        database.rollback();
+        throw EDatabaseError(message);
+    }
+}

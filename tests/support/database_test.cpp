@@ -1,0 +1,131 @@
+#include "support/database_test.h"
+
+#include "config/config.h"
+#include "data/database_admin.h"
+#include "data/sql.h"
+
+#include <QCoreApplication>
+#include <atomic>
+
+namespace {
+
+bool UnderCI()
+{
+    return qgetenv("CI") == "true";
+}
+
+// A server backend from its TALLYHOUR_<PREFIX>_* variables.
+void AddServerBackend(std::vector<TestBackend>& backends, const char* name, const char* prefix,
+                      const QString& protocol)
+{
+    const QByteArray p(prefix);
+    TestBackend backend;
+    backend.Name = name;
+    backend.Server.Protocol = protocol;
+    backend.Server.HostName = qEnvironmentVariable(p + "_HOST");
+    backend.Server.Port = qEnvironmentVariableIntValue(p + "_PORT");
+    backend.Server.UserName = qEnvironmentVariable(p + "_USER");
+    backend.Server.Password = qEnvironmentVariable(p + "_PASSWORD");
+    if (backend.Server.HostName.isEmpty()) {
+        if (!UnderCI())
+            return;
+        backend.Missing = std::string(p.constData()) + "_HOST is not set: scripts/db-servers did not start the server";
+    }
+    backends.push_back(backend);
+}
+
+QString NewDatabaseName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tallyhour_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+} // namespace
+
+std::vector<TestBackend> TestBackends()
+{
+    std::vector<TestBackend> backends;
+    TestBackend sqlite;
+    sqlite.Name = "sqlite";
+    sqlite.Server.Protocol = QStringLiteral("sqlite");
+    backends.push_back(sqlite);
+    AddServerBackend(backends, "postgresql", "TALLYHOUR_PG", QStringLiteral("postgresql"));
+    AddServerBackend(backends, "mariadb", "TALLYHOUR_MYSQL", QStringLiteral("mysql"));
+    return backends;
+}
+
+std::string BackendName(const testing::TestParamInfo<TestBackend>& info)
+{
+    return info.param.Name;
+}
+
+TestDatabase::TestDatabase(const TestBackend& backend, const QString& folder) : params_(backend.Server)
+{
+    params_.DatabaseName = params_.Protocol == QLatin1String("sqlite")
+                               ? folder + QStringLiteral("/tallyhour-test.db")
+                               : NewDatabaseName();
+    CreateDatabase(params_);
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        DropDatabase(params_);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "could not remove the test database: " << error.what();
+    }
+}
+
+void DatabaseTest::SetUp()
+{
+    if (!GetParam().Missing.empty())
+        FAIL() << GetParam().Name << ": " << GetParam().Missing;
+    home_ = std::make_unique<TempHome>();
+    try {
+        database_ = std::make_unique<TestDatabase>(GetParam(), home_->Path());
+    } catch (const std::exception& error) {
+        FAIL() << GetParam().Name << ": could not create the test database: " << error.what();
+    }
+    Config = new TConfig();
+    Config->Initialize();
+    UseDatabaseInConfig();
+    DM = new TDM();
+    ASSERT_TRUE(DM->ConnectToDB()) << DM->ErrorMsg.toStdString();
+}
+
+void DatabaseTest::TearDown()
+{
+    delete DM;
+    DM = nullptr;
+    delete Config;
+    Config = nullptr;
+    database_.reset();
+    home_.reset();
+}
+
+void DatabaseTest::UseDatabaseInConfig() const
+{
+    const TConnectionParams& params = database_->Params();
+    Config->Protocol = params.Protocol;
+    Config->IPAddress = params.HostName;
+    Config->ServerPort = QString::number(params.Port);
+    Config->DataBaseName = params.DatabaseName;
+    Config->DBUserName = params.UserName;
+    Config->DBPassword = params.Password;
+}
+
+std::unique_ptr<TDM> DatabaseTest::ConnectAnotherDataModule() const
+{
+    auto other = std::make_unique<TDM>();
+    EXPECT_TRUE(other->ConnectToDB()) << other->ErrorMsg.toStdString();
+    return other;
+}
+
+void DatabaseTest::Exec(const QString& sql, const TParams& params) const
+{
+    try {
+        Execute(DM->qry1, sql, params);
+    } catch (const EDatabaseError& error) {
+        ADD_FAILURE() << error.what();
+    }
+}
