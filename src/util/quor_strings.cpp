@@ -2,6 +2,7 @@
 
 #include "util/errors.h"
 
+#include <QList>
 #include <QLocale>
 #include <QStringView>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -166,6 +168,32 @@ std::string IncrementDigits(std::string digits)
     return '1' + digits;
 }
 
+// The shortest fixed-point text that reads back as the same double, e.g. "1.005" or "-0.0001".
+// The smallest subnormal needs 1 + 1 + 1 + 324 characters; a finite double always fits.
+std::string ShortestFixedText(double value)
+{
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (error != std::errc())
+        throw EConvertError(QStringLiteral("%1 is not a valid number").arg(value));
+    return std::string(buffer, end);
+}
+
+// The digits of an unsigned decimal text rounded to two decimals, halves up, without the point:
+// "1.005" gives "101", "7" gives "700".
+std::string RoundedHundredths(std::string_view decimal)
+{
+    const auto point = decimal.find('.');
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : decimal.substr(point + 1);
+    std::string digits(decimal.substr(0, point));
+    digits += fraction.substr(0, 2);
+    digits.append(2 - std::min<size_t>(fraction.size(), 2), '0');
+    if (fraction.size() > 2 && fraction[2] >= '5')
+        return IncrementDigits(digits);
+    return digits;
+}
+
 } // namespace
 
 QString ExtractField(const QString& text, QChar separator, int index)
@@ -270,30 +298,13 @@ QString SQLNumberText(double value)
     if (!std::isfinite(value))
         throw EConvertError(QStringLiteral("%1 is not a valid number").arg(value));
 
-    // The shortest fixed-point form that reads back as the same double; the smallest subnormal
-    // needs 1 + 1 + 1 + 324 characters.
-    char buffer[400];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (error != std::errc())
-        throw EConvertError(QStringLiteral("%1 is not a valid number").arg(value));
-
-    std::string_view shortest(buffer, end - buffer);
+    const std::string shortest = ShortestFixedText(value);
     const bool negative = shortest.starts_with('-');
-    if (negative)
-        shortest.remove_prefix(1);
-    const auto point = shortest.find('.');
-    const std::string_view whole = shortest.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : shortest.substr(point + 1);
+    const std::string hundredths = RoundedHundredths(std::string_view(shortest).substr(negative ? 1 : 0));
 
-    std::string digits(whole);
-    digits += std::string(fraction.substr(0, 2)).append(2 - std::min<size_t>(fraction.size(), 2), '0');
-    if (fraction.size() > 2 && fraction[2] >= '5')
-        digits = IncrementDigits(digits);
-
-    const bool isZero = digits.find_first_not_of('0') == std::string::npos;
+    const bool isZero = hundredths.find_first_not_of('0') == std::string::npos;
     std::string result = negative && !isZero ? "-" : "";
-    result += digits.substr(0, digits.size() - 2) + '.' + digits.substr(digits.size() - 2);
+    result += hundredths.substr(0, hundredths.size() - 2) + '.' + hundredths.substr(hundredths.size() - 2);
     return QString::fromLatin1(result.data(), qsizetype(result.size()));
 }
 
