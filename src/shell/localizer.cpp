@@ -72,6 +72,8 @@ QString TrailingBlanks(const QString& text)
 
 QString TLocalizer::TranslateText(const QString& sText) const
 {
+    if (LanguageFile.isEmpty())
+        return sText;
     // Read anew on every call, so a language file edited while the program runs takes effect.
     const TIniFile ini(LanguageFile);
     // INI keys cannot begin or end with blanks, yet messages such as "Could not access " are
