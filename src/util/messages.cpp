@@ -43,8 +43,6 @@ TPrompter* SetPrompter(TPrompter* prompter)
 
 TMsgResult DefaultButton(int flags)
 {
-    // OK, Yes and Retry first; a box without them closes on its first button, one without buttons
-    // shows OK.
     for (const TMsgResult button : {idOK, idYes, idRetry, idNo, idAbort, idIgnore, idCancel}) {
         if (flags & button)
             return button;
