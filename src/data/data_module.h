@@ -5,10 +5,14 @@
 
 #include "data/dialect.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+#include "data/sql.h"
 
 // What the connection is opened with, copied from the configuration.
 struct TConnectionParams
@@ -20,6 +24,8 @@ struct TConnectionParams
     QString UserName;
     QString Password;
 };
+
+class TLookupList;
 
 class TDM
 {
@@ -61,6 +67,74 @@ public:
     // is connected.
     void Initialize();
     void Disconnect();
+
+    // --- Pull-down lists (data_module_lookups.cpp). Each fills the list from the database; errors
+    // are shown as warnings and the list keeps what was added.
+    void FillAdminCombo(TLookupList& list, bool blank);
+    void FillManagerCombo(TLookupList& list, bool blank);
+    void FillEmployeeCombo(TLookupList& list, bool blank, bool activeOnly);
+    void FillEquipmentCombo(TLookupList& list, bool blank, bool activeOnly);
+    void FillProjectCombo(TLookupList& list, const QString& client, const QString& employee, bool activeOnly,
+                          bool overtimeOnly);
+    void FillTaskCombo(TLookupList& list, const QString& project, const QString& employee, bool activeOnly);
+    void FillClientCombo(TLookupList& list, bool overtimeOnly, bool activeOnly);
+    void FillPhaseCombo(TLookupList& list, const QString& task, bool activeOnly);
+    void FillActionCombo(TLookupList& list, bool activeOnly);
+    void FillDivisionCombo(TLookupList& list, bool addAll);
+    void FillExpenseTypeCombo(TLookupList& list);
+
+    // --- One-value questions (data_module_lookups.cpp). Database errors reach the caller.
+    bool UserLacksDivision();
+    bool EmployeeExists(const QString& employee);
+    QString GetEmployeeLevel(const QString& employee);
+    bool HasSubordinates(bool activeOnly);
+    bool IsActiveClient(const QString& value);
+    bool IsActiveAction(const QString& value);
+    bool IsActivePhase(const QString& value);
+    bool IsActiveProject(const QString& value);
+    bool IsActiveTask(const QString& value);
+    bool ClientExists(const QString& id);
+    bool ProjectExists(const QString& id);
+    bool TaskExists(const QString& id);
+    bool ClientAllowsOvertime(const QString& client);
+    QString GetClientName(const QString& client);
+    QString GetClientIDByName(const QString& value);
+    QString GetProjectIDByDescription(const QString& value);
+    QString GetTaskIDByDescription(const QString& value);
+    QString GetProjectDescription(const QString& project);
+    QString GetTaskDescription(const QString& task);
+    QString GetPhaseDescription(const QString& phase);
+    QString GetActionDescription(const QString& action);
+    QString GetTaskProject(const QString& task);
+    QString GetPhaseTask(const QString& phase);
+    QString GetProjectClient(const QString& project);
+    QString GetEmployeeDivision(const QString& employee);
+    QString GetEmployeeEMail(const QString& employee);
+    int GetEmployeeType(const QString& employee);
+    // The employees of a division as a condition with bound values: the text holds placeholders
+    // and values receives what they stand for.
+    QString GetDivisionEmployeeFilter(const QString& division, TParams& values);
+    bool DivisionHasHolidays();
+    bool IsOpenHoliday(const QDate& date);
+    bool HasPendingLeaveRequests();
+    double GetSickDaysThisYear(const QString& employee);
+    bool HasTimeInPeriod(bool byProject, const QDate& periodStart);
+    double GetPeriodTotal(const QString& employee, bool byProject, const QDate& periodStart);
+    bool IsPeriodApproved(int billingType, bool byProject, const QDate& weekStart);
+    bool IsPeriodSubmitted(int billingType, bool byProject, const QDate& weekStart);
+    bool HasUnusualHolidayHours(const QDate& weekStart);
+    // The holiday dates of the user's division (all holidays when the user has none).
+    QList<QDate> DivisionHolidays();
+
+    // --- Audit trail, users, login and leave balance (data_module_people.cpp).
+    void AddAudit(const QString& employee, const QString& state, const QDate& timesheetDate);
+    void RecordUserLogin();
+    // Whether an active employee of that ID exists; passwordAccepted and level say the rest.
+    bool CheckLogin(const QString& employee, const QString& password, bool& passwordAccepted, QChar& level);
+    bool ChangePassword(const QString& employee, const QString& oldPassword, const QString& newPassword);
+    void EnsureAdministrator(QStringList& list);
+    // The balance before; message is empty when the hours were taken from it.
+    double UseHolidayTime(const QString& employee, double hours, QString& message);
 
     // The connection settings window; returns 1 for OK. Without one, the loop gives up at once.
     std::function<int()> ShowConnectionWindow;
