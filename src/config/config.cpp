@@ -14,9 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPalette>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 TConfig* Config = nullptr;
 
@@ -171,10 +175,30 @@ template <size_t N> void WriteWords(const TConfig& config, TIniFile& ini, const 
         ini.WriteInteger(f.Section, f.Key, config.*f.Field);
 }
 
+std::optional<double> ParseReal(const QString& text, QLocale locale)
+{
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Reals are written with "."; files from computers set to a decimal comma hold ",". A group
+// separator is never accepted, so "0,001" cannot turn into 1.
+double ReadReal(const TIniFile& ini, const QString& section, const QString& key, double defaultValue)
+{
+    const QString text = ini.ReadString(section, key, QString()).trimmed();
+    if (const auto value = ParseReal(text, QLocale::c()))
+        return *value;
+    return ParseReal(text, QLocale()).value_or(defaultValue);
+}
+
 template <size_t N> void ReadReals(TConfig& config, const TIniFile& ini, const TRealField (&fields)[N])
 {
     for (const TRealField& f : fields)
-        config.*f.Field = ini.ReadFloat(f.Section, f.Key, f.Value);
+        config.*f.Field = ReadReal(ini, f.Section, f.Key, f.Value);
 }
 
 template <size_t N> void WriteReals(const TConfig& config, TIniFile& ini, const TRealField (&fields)[N])
@@ -197,7 +221,7 @@ template <size_t N> void WriteFlags(const TConfig& config, TIniFile& ini, const 
 
 QDateTime ReadDays(const TIniFile& ini, const QString& section, const QString& key)
 {
-    return DaysToDateTime(ini.ReadFloat(section, key, 0.0));
+    return DaysToDateTime(ReadReal(ini, section, key, 0.0));
 }
 
 void WriteDays(TIniFile& ini, const QString& section, const QString& key, const QDateTime& dateTime)
@@ -224,6 +248,41 @@ QColor ReadColor(const TIniFile& ini, const QString& section, const QString& key
 int ColorValue(const QColor& color)
 {
     return static_cast<int>(color.rgb() & 0xFFFFFF);
+}
+
+// Passwords are scrambled as their UTF-8 bytes, one code-page character per byte, so that every
+// character survives the single-byte scrambling. A value that is no UTF-8 was written in the code
+// page itself and is taken as it is.
+QString PasswordAsBytes(const QString& password)
+{
+    return CodePageToText(password.toUtf8());
+}
+
+QString PasswordFromBytes(const QString& codePageText)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString password = utf8.decode(TextToCodePage(codePageText));
+    return utf8.hasError() ? codePageText : password;
+}
+
+QString StoredDatabasePassword(const QString& password)
+{
+    return EncodeForIni(ShiftPassword(PasswordAsBytes(password)));
+}
+
+QString DatabasePasswordFromStored(const QString& stored)
+{
+    return PasswordFromBytes(UnshiftPassword(DecodeFromIni(stored)));
+}
+
+QString StoredMailPassword(const QString& password)
+{
+    return EncodeForIni(ScramblePassword(PasswordAsBytes(password)));
+}
+
+QString MailPasswordFromStored(const QString& stored)
+{
+    return PasswordFromBytes(UnscramblePassword(DecodeFromIni(stored)));
 }
 
 // A null time stamp stands for "never": everything real is later.
@@ -413,7 +472,7 @@ void TConfig::ReadMachineFile(const TIniFile& ini)
     if (IPAddress.isEmpty())
         IPAddress = kDefaultIPAddress;
     ReadTexts(*this, ini, kMachineTexts);
-    DBPassword = UnshiftPassword(DecodeFromIni(ini.ReadString(kOptions, QStringLiteral("DBPassword"), {})));
+    DBPassword = DatabasePasswordFromStored(ini.ReadString(kOptions, QStringLiteral("DBPassword"), {}));
 }
 
 void TConfig::SaveMachineOptions()
@@ -432,7 +491,7 @@ void TConfig::WriteMachineFile(TIniFile& ini) const
     ini.WriteString(kOptions, QStringLiteral("DataPath"), DataPath);
     ini.WriteString(kOptions, QStringLiteral("IPAddr"), IPAddress);
     WriteTexts(*this, ini, kMachineTexts);
-    ini.WriteString(kOptions, QStringLiteral("DBPassword"), EncodeForIni(ShiftPassword(DBPassword)));
+    ini.WriteString(kOptions, QStringLiteral("DBPassword"), StoredDatabasePassword(DBPassword));
 }
 
 // ---- user file ----
@@ -532,7 +591,7 @@ void TConfig::ReadSharedMailKeys(const TIniFile& ini)
     Mail->Authentication = ini.ReadBool(kMailOptions, QStringLiteral("Authentication"), false);
     Mail->EMailLoginID = ini.ReadString(kMailOptions, QStringLiteral("EMailLoginID"), {});
     Mail->EMailPassword =
-        UnscramblePassword(DecodeFromIni(ini.ReadString(kMailOptions, QStringLiteral("EMailPassword"), {})));
+        MailPasswordFromStored(ini.ReadString(kMailOptions, QStringLiteral("EMailPassword"), {}));
     Mail->From = ini.ReadString(kMailOptions, QStringLiteral("DefaultFromEMailAddress"), {});
     Mail->SMTPPort = ReadWord(ini, kMailOptions, QStringLiteral("SMTPPort"), 25);
 }
@@ -624,8 +683,7 @@ void TConfig::WriteSharedMailKeys(TIniFile& ini) const
     ini.WriteBool(kMailOptions, QStringLiteral("UseMAPI"), Mail->UseMAPI);
     ini.WriteBool(kMailOptions, QStringLiteral("Authentication"), Mail->Authentication);
     ini.WriteString(kMailOptions, QStringLiteral("EMailLoginID"), Mail->EMailLoginID);
-    ini.WriteString(kMailOptions, QStringLiteral("EMailPassword"),
-                    EncodeForIni(ScramblePassword(Mail->EMailPassword)));
+    ini.WriteString(kMailOptions, QStringLiteral("EMailPassword"), StoredMailPassword(Mail->EMailPassword));
     ini.WriteString(kMailOptions, QStringLiteral("DefaultFromEMailAddress"), Mail->From);
     ini.WriteInteger(kMailOptions, QStringLiteral("SMTPPort"), Mail->SMTPPort);
 }
