@@ -258,7 +258,7 @@ CREATE INDEX ix_eta_project_date ON EmployeeTimeArchive (ProjectID, WorkDate);
 CREATE INDEX ix_expenses_employee_date ON Expenses (EmployeeID, ExpenseDate);
 CREATE INDEX ix_expenses_invoice ON Expenses (Invoice);
 CREATE INDEX ix_holidays_date ON Holidays (HolidayDate);
-CREATE INDEX ix_config_division ON Config (DivisionID);
+CREATE UNIQUE INDEX ix_config_division ON Config (DivisionID);
 
 -- Referencing columns that no index or primary key above begins with.
 -- Without these every delete or rename of a referenced key scans the

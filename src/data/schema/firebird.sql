@@ -261,7 +261,7 @@ CREATE INDEX ix_eta_project_date ON EmployeeTimeArchive (ProjectID, WorkDate);
 CREATE INDEX ix_expenses_employee_date ON Expenses (EmployeeID, ExpenseDate);
 CREATE INDEX ix_expenses_invoice ON Expenses (Invoice);
 CREATE INDEX ix_holidays_date ON Holidays (HolidayDate);
-CREATE INDEX ix_config_division ON Config (DivisionID);
+CREATE UNIQUE INDEX ix_config_division ON Config (DivisionID);
 
 -- Relations. Deleting a referenced row fails. Renaming a key in a record
 -- window carries the new key into every row that refers to it.
