@@ -9,7 +9,7 @@ namespace {
 class ConfigFoldersTest : public ConfigTest
 {
 protected:
-    // The system folders under the temporary home, with the ones named in `missing` left empty.
+    // The system folders under the temporary home; a folder passed as false is unknown (empty).
     TSpecialFolders Folders(bool documents, bool common) const
     {
         TSpecialFolders folders;
