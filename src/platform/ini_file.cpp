@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cmath>
 
 namespace {
 
@@ -197,11 +198,15 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 double TIniFile::ReadFloat(const QString& section, const QString& key, double defaultValue) const
 {
     const QString text = ReadString(section, key, QString()).trimmed();
-    bool ok = false;
-    double value = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        value = QLocale().toDouble(text, &ok);
-    return ok ? value : defaultValue;
+    for (QLocale locale : {QLocale::c(), QLocale()}) {
+        // "0,001" must never read as 1 through a thousands separator.
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double value = locale.toDouble(text, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+    }
+    return defaultValue;
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)

@@ -112,6 +112,13 @@ TEST(IniFile, RealsAreWrittenWithAPointAndReadInEitherForm)
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "HoursPerDay", 0), 7.5);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "Comma", 0), 0.25);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "Missing", 1.25), 1.25);
+    QLocale::setDefault(QLocale::c());
+    ini.WriteString("Options", "Round", "0,001");
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "Round", 9), 9) << "a comma is no thousands separator here";
+    for (const char* bad : {"nan", "inf", "1e400", "1,000.5"}) {
+        ini.WriteString("Options", "Bad", bad);
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("Options", "Bad", 3), 3) << bad;
+    }
     QLocale::setDefault(previous);
 }
 
