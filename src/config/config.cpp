@@ -33,6 +33,7 @@ const QString kLanguagesFolder = QStringLiteral("Languages/");
 const QString kDefaultTimeSheetFile = QStringLiteral("DefaultTimeSheet.csv");
 const QString kBuild = QStringLiteral("5.121");
 const QString kDefaultIPAddress = QStringLiteral("127.0.0.1");
+const QString kDefaultAdministratorPassword = QStringLiteral("tulip");
 
 const QString kOptions = QStringLiteral("Options");
 const QString kDefaults = QStringLiteral("Defaults");
@@ -473,6 +474,10 @@ void TConfig::ReadMachineFile(const TIniFile& ini)
         IPAddress = kDefaultIPAddress;
     ReadTexts(*this, ini, kMachineTexts);
     DBPassword = DatabasePasswordFromStored(ini.ReadString(kOptions, QStringLiteral("DBPassword"), {}));
+    AdministratorPassword =
+        DatabasePasswordFromStored(ini.ReadString(kOptions, QStringLiteral("AdministratorPassword"), {}));
+    if (AdministratorPassword.isEmpty())
+        AdministratorPassword = kDefaultAdministratorPassword;
 }
 
 void TConfig::SaveMachineOptions()
@@ -492,6 +497,7 @@ void TConfig::WriteMachineFile(TIniFile& ini) const
     ini.WriteString(kOptions, QStringLiteral("IPAddr"), IPAddress);
     WriteTexts(*this, ini, kMachineTexts);
     ini.WriteString(kOptions, QStringLiteral("DBPassword"), StoredDatabasePassword(DBPassword));
+    ini.WriteString(kOptions, QStringLiteral("AdministratorPassword"), StoredDatabasePassword(AdministratorPassword));
 }
 
 // ---- user file ----

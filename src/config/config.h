@@ -48,6 +48,8 @@ public:
     QString DataBaseName;
     QString DBUserName;
     QString DBPassword;
+    // The password the Administrator account is created with when the database has none.
+    QString AdministratorPassword;
     QString IPAddress;
     QString SQLTrue;
     QString SQLFalse;

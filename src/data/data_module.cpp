@@ -1,6 +1,7 @@
 #include "data/data_module.h"
 
 #include "config/config.h"
+#include "data/shared_options_store.h"
 #include "data/sql.h"
 #include "shell/localizer.h"
 #include "util/errors.h"
@@ -161,6 +162,8 @@ bool TDM::Connect()
     qry1 = QSqlQuery(database);
     qry2 = QSqlQuery(database);
     qry3 = QSqlQuery(database);
+    if (DM == this)
+        SetSharedOptionsStore(&ProgramSharedOptions());
     return true;
 }
 
@@ -203,6 +206,8 @@ void TDM::Initialize()
 
 void TDM::Disconnect()
 {
+    if (DM == this && SharedOptionsStore() == &ProgramSharedOptions())
+        SetSharedOptionsStore(nullptr);
     qry1 = QSqlQuery();
     qry2 = QSqlQuery();
     qry3 = QSqlQuery();

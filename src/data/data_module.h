@@ -156,6 +156,10 @@ private:
 // The data module of the running program; created after the main window, freed at exit.
 extern TDM* DM;
 
+// The account name of the user running the program, at most 29 characters (data_module_people.cpp).
+// Throws TError when the system cannot tell it or it is longer.
+QString GetWindowsUserName();
+
 // The data module exists, is connected and the tables exist: the test every command that needs the
 // database makes first.
 bool DatabaseReady();
