@@ -1,11 +1,13 @@
 #include "data/schema_script.h"
 
+#include "data/dialect.h"
 #include "data/sql.h"
 #include "util/errors.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 QString CreationScriptResource(const QString& protocol)
 {
@@ -61,10 +63,19 @@ QStringList SplitSqlScript(const QString& script)
 
 void RunCreationScript(QSqlDatabase database, const QString& protocol)
 {
+    const QStringList statements = SplitSqlScript(CreationScriptFor(protocol));
+    // Where the database can undo table definitions, a failing script leaves no half-made schema
+    // behind, and one commit instead of one per statement makes an embedded database quick to make.
+    // MySQL/MariaDB commit every definition at once anyway.
+    std::optional<TTransaction> transaction;
+    if (DialectClassOf(protocol) != TDialectClass::MySql)
+        transaction.emplace(database);
     QSqlQuery query(database);
-    for (const QString& statement : SplitSqlScript(CreationScriptFor(protocol))) {
+    for (const QString& statement : statements) {
         if (!query.exec(statement))
             throw EDatabaseError(QStringLiteral("%1\nStatement: %2").arg(query.lastError().text(), statement));
         query.finish();
     }
+    if (transaction)
+        transaction->Commit();
 }
