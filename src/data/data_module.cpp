@@ -109,13 +109,19 @@ void TDM::ApplyConnectOptions(QSqlDatabase& database) const
 
 void TDM::PrepareSession(QSqlDatabase& database) const
 {
-    QSqlQuery session(database);
+    QString statement;
     if (dialect_.Driver == QLatin1String("QSQLITE"))
-        Execute(session, QStringLiteral("PRAGMA foreign_keys = ON"));
+        statement = QStringLiteral("PRAGMA foreign_keys = ON");
     else if (dialect_.Driver == QLatin1String("QPSQL"))
-        Execute(session, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        statement = QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     else if (dialect_.Driver == QLatin1String("QMYSQL"))
-        Execute(session, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        statement = QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    if (statement.isEmpty())
+        return;
+    // Session settings cannot be prepared on every server: run them as they are.
+    QSqlQuery session(database);
+    if (!session.exec(statement))
+        throw EDatabaseError(session.lastError().text() + QStringLiteral("\nStatement: ") + statement);
 }
 
 bool TDM::Connect()

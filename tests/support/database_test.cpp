@@ -59,6 +59,11 @@ std::string BackendName(const testing::TestParamInfo<TestBackend>& info)
     return info.param.Name;
 }
 
+void PrintTo(const TestBackend& backend, std::ostream* out)
+{
+    *out << backend.Name;
+}
+
 TestDatabase::TestDatabase(const TestBackend& backend, const QString& folder) : params_(backend.Server)
 {
     params_.DatabaseName = params_.Protocol == QLatin1String("sqlite")
@@ -90,7 +95,8 @@ void DatabaseTest::SetUp()
     Config->Initialize();
     UseDatabaseInConfig();
     DM = new TDM();
-    ASSERT_TRUE(DM->ConnectToDB()) << DM->ErrorMsg.toStdString();
+    ASSERT_TRUE(DM->Connect()) << DM->ErrorMsg.toStdString();
+    ASSERT_TRUE(DM->CheckTables()) << DM->ErrorMsg.toStdString();
 }
 
 void DatabaseTest::TearDown()

@@ -29,6 +29,7 @@ struct TestBackend
 
 std::vector<TestBackend> TestBackends();
 std::string BackendName(const testing::TestParamInfo<TestBackend>& info);
+void PrintTo(const TestBackend& backend, std::ostream* out);
 
 // A fresh database with the schema, removed again when the object goes.
 class TestDatabase
