@@ -63,9 +63,24 @@ QString OrderBy(const QString& idColumn, const QString& nameColumn)
     return QStringLiteral(" ORDER BY ") + (Config->IDsInFirstColumn ? idColumn : nameColumn);
 }
 
-QString WithConditions(const QString& statement, const QString& conditions)
+// Conditions joined with " AND ", and the values of their placeholders.
+struct TConditions
 {
-    return AddWhere(statement, conditions);
+    QString Text;
+    TParams Params;
+
+    void Add(const QString& condition, const TParams& values)
+    {
+        Text = AddCondition(Text, condition);
+        Params += values;
+    }
+};
+
+// The statement with the conditions after " WHERE ", then the order clause.
+void SetStatement(TFill& fill, const QString& statement, const TConditions& conditions, const QString& order)
+{
+    fill.Sql = AddWhere(statement, conditions.Text) + order;
+    fill.Params = conditions.Params;
 }
 
 bool UserHasDivision()
@@ -78,7 +93,8 @@ bool IsManagerClass(QChar level)
     return level == u'A' || level == u'M' || level == u'T';
 }
 
-bool IsManagerOrTeamLead(QChar level)
+// The two manager levels; an administrator is not limited to his reports.
+bool IsManagerLevel(QChar level)
 {
     return level == u'M' || level == u'T';
 }
@@ -109,7 +125,7 @@ void WarnNameless(const TFill& fill, const QString& id)
     MsgBox(text, mbOK | mbIconWarning);
 }
 
-// Adds the rows of an opened statement; true when the row is to be listed.
+// Whether a row of the statement is listed; warns about a nameless one on the way.
 bool KeepRow(const TFill& fill, const TRows& rows, const QString& id, const QString& name)
 {
     if (name.isEmpty() && fill.Nameless != TNameless::Ignore) {
@@ -292,30 +308,27 @@ void TDM::FillEmployeeCombo(TLookupList& list, bool blank, bool activeOnly)
 {
     FillList(list, qry1, [&] {
         TFill fill;
-        QString conditions;
+        TConditions conditions;
         if (activeOnly) {
-            conditions = AddCondition(conditions, QStringLiteral("Active=:true"));
-            fill.Params.append({QStringLiteral(":true"), kFlagTrue});
+            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
         }
         if (!IsManagerClass(Config->SecurityLevel)) {
-            conditions = AddCondition(conditions, QStringLiteral("EmployeeID=:login"));
-            fill.Params.append({QStringLiteral(":login"), Config->LoginID});
+            conditions.Add(QStringLiteral("EmployeeID=:login"),
+                           {{QStringLiteral(":login"), Config->LoginID}});
         }
         if (UserHasDivision()) {
-            conditions = AddCondition(conditions, QStringLiteral("DivisionID=:division"));
-            fill.Params.append({QStringLiteral(":division"), Config->DivisionID});
+            conditions.Add(QStringLiteral("DivisionID=:division"),
+                           {{QStringLiteral(":division"), Config->DivisionID}});
         }
         // A manager with reports sees himself and his direct reports.
-        if (IsManagerOrTeamLead(Config->SecurityLevel) && HasSubordinates(activeOnly)) {
-            conditions =
-                AddCondition(conditions, QStringLiteral("((Manager=:manager) OR (EmployeeID=:self))"));
-            fill.Params.append({QStringLiteral(":manager"), Config->LoginID});
-            fill.Params.append({QStringLiteral(":self"), Config->LoginID});
+        if (IsManagerLevel(Config->SecurityLevel) && HasSubordinates(activeOnly)) {
+            conditions.Add(
+                QStringLiteral("((Manager=:manager) OR (EmployeeID=:self))"),
+                {{QStringLiteral(":manager"), Config->LoginID}, {QStringLiteral(":self"), Config->LoginID}});
         }
-        fill.Sql = WithConditions(
-                       QStringLiteral("SELECT EmployeeID,Name,%1 FROM Employees").arg(dialect_.LevelColumn),
-                       conditions) +
-                   OrderBy(QStringLiteral("EmployeeID"), QStringLiteral("Name"));
+        SetStatement(fill,
+                     QStringLiteral("SELECT EmployeeID,Name,%1 FROM Employees").arg(dialect_.LevelColumn),
+                     conditions, OrderBy(QStringLiteral("EmployeeID"), QStringLiteral("Name")));
         fill.IdField = QStringLiteral("EmployeeID");
         fill.NameField = QStringLiteral("Name");
         fill.Blank = blank;
@@ -330,27 +343,24 @@ void TDM::FillEquipmentCombo(TLookupList& list, bool blank, bool activeOnly)
 {
     FillList(list, qry1, [&] {
         TFill fill;
-        QString conditions;
+        TConditions conditions;
         if (activeOnly) {
-            conditions = AddCondition(conditions, QStringLiteral("Active=:true"));
-            fill.Params.append({QStringLiteral(":true"), kFlagTrue});
+            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
         }
         if (!IsManagerClass(Config->SecurityLevel)) {
-            conditions = AddCondition(conditions, QStringLiteral("EmployeeID=:login"));
-            fill.Params.append({QStringLiteral(":login"), Config->LoginID});
+            conditions.Add(QStringLiteral("EmployeeID=:login"),
+                           {{QStringLiteral(":login"), Config->LoginID}});
         }
         // Equipment has no division of its own: it belongs to its owner's division, and equipment
         // without an owner is offered in every division.
         if (UserHasDivision()) {
-            conditions = AddCondition(conditions,
-                                      QStringLiteral("(EmployeeID IS NULL OR EmployeeID='' OR EmployeeID IN"
-                                                     " (SELECT EmployeeID FROM Employees"
-                                                     " WHERE DivisionID=:division))"));
-            fill.Params.append({QStringLiteral(":division"), Config->DivisionID});
+            conditions.Add(QStringLiteral("(EmployeeID IS NULL OR EmployeeID='' OR EmployeeID IN"
+                                          " (SELECT EmployeeID FROM Employees"
+                                          " WHERE DivisionID=:division))"),
+                           {{QStringLiteral(":division"), Config->DivisionID}});
         }
-        fill.Sql =
-            WithConditions(QStringLiteral("SELECT EquipmentID,Description FROM Equipment"), conditions) +
-            OrderBy(QStringLiteral("EquipmentID"), QStringLiteral("Description"));
+        SetStatement(fill, QStringLiteral("SELECT EquipmentID,Description FROM Equipment"), conditions,
+                     OrderBy(QStringLiteral("EquipmentID"), QStringLiteral("Description")));
         fill.IdField = QStringLiteral("EquipmentID");
         fill.NameField = QStringLiteral("Description");
         fill.Blank = blank;
@@ -369,30 +379,27 @@ void TDM::FillProjectCombo(TLookupList& list, const QString& client, const QStri
     // The project list runs on qry2: the overtime test of every row needs qry1.
     FillList(list, qry2, [&] {
         TFill fill;
-        QString conditions;
+        TConditions conditions;
         if (activeOnly) {
-            conditions = AddCondition(conditions, QStringLiteral("Active=:true"));
-            fill.Params.append({QStringLiteral(":true"), kFlagTrue});
+            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
         }
         QString statement = QStringLiteral("SELECT ProjectID,Description,ClientID FROM Projects P");
         if (Config->LimitProjectsByEmployee && GetEmployeeLevel(employee) != QLatin1String("A")) {
             statement = QStringLiteral("SELECT P.ProjectID,Description,ClientID FROM Projects P"
                                        " JOIN EmployeeProjects E ON(P.ProjectID=E.ProjectID)");
-            conditions = AddCondition(conditions, QStringLiteral("EmployeeID=:employee"));
-            fill.Params.append({QStringLiteral(":employee"), employee});
+            conditions.Add(QStringLiteral("EmployeeID=:employee"), {{QStringLiteral(":employee"), employee}});
         }
         if (!client.isEmpty() && ClientExists(client)) {
-            conditions = AddCondition(conditions,
-                                      MatchesOrNone(QStringLiteral("ClientID"), QStringLiteral(":client")));
-            fill.Params.append({QStringLiteral(":client"), client});
+            conditions.Add(MatchesOrNone(QStringLiteral("ClientID"), QStringLiteral(":client")),
+                           {{QStringLiteral(":client"), client}});
         }
         if (UserHasDivision()) {
-            conditions = AddCondition(conditions, QStringLiteral("(DivisionID=:division OR DivisionID='All'"
-                                                                 " OR DivisionID IS Null OR DivisionID='')"));
-            fill.Params.append({QStringLiteral(":division"), Config->DivisionID});
+            conditions.Add(QStringLiteral("(DivisionID=:division OR DivisionID='All'"
+                                          " OR DivisionID IS Null OR DivisionID='')"),
+                           {{QStringLiteral(":division"), Config->DivisionID}});
         }
-        fill.Sql = WithConditions(statement, conditions) +
-                   OrderBy(QStringLiteral("P.ProjectID"), QStringLiteral("Description"));
+        SetStatement(fill, statement, conditions,
+                     OrderBy(QStringLiteral("P.ProjectID"), QStringLiteral("Description")));
         fill.IdField = QStringLiteral("ProjectID");
         fill.NameField = QStringLiteral("Description");
         fill.Nameless = TNameless::WarnAndAdd;
@@ -414,27 +421,24 @@ void TDM::FillTaskCombo(TLookupList& list, const QString& project, const QString
         return;
     FillList(list, qry1, [&] {
         TFill fill;
-        QString conditions;
+        TConditions conditions;
         if (activeOnly) {
-            conditions = AddCondition(conditions, QStringLiteral("Active=:true"));
-            fill.Params.append({QStringLiteral(":true"), kFlagTrue});
+            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
         }
         QString statement = QStringLiteral("SELECT TaskID,Description FROM Tasks T");
         if (Config->LimitTasksByEmployee && GetEmployeeLevel(employee) != QLatin1String("A")) {
             statement = QStringLiteral("SELECT T.TaskID,Description FROM Tasks T"
                                        " JOIN EmployeeTasks E ON(T.TaskID=E.TaskID)");
-            conditions =
-                AddCondition(conditions, QStringLiteral("Active=:assignedActive AND EmployeeID=:employee"));
-            fill.Params.append({QStringLiteral(":assignedActive"), kFlagTrue});
-            fill.Params.append({QStringLiteral(":employee"), employee});
+            conditions.Add(
+                QStringLiteral("Active=:assignedActive AND EmployeeID=:employee"),
+                {{QStringLiteral(":assignedActive"), kFlagTrue}, {QStringLiteral(":employee"), employee}});
         }
         if (!project.isEmpty() && ProjectExists(project)) {
-            conditions = AddCondition(conditions,
-                                      MatchesOrNone(QStringLiteral("ProjectID"), QStringLiteral(":project")));
-            fill.Params.append({QStringLiteral(":project"), project});
+            conditions.Add(MatchesOrNone(QStringLiteral("ProjectID"), QStringLiteral(":project")),
+                           {{QStringLiteral(":project"), project}});
         }
-        fill.Sql = WithConditions(statement, conditions) +
-                   OrderBy(QStringLiteral("T.TaskID"), QStringLiteral("Description"));
+        SetStatement(fill, statement, conditions,
+                     OrderBy(QStringLiteral("T.TaskID"), QStringLiteral("Description")));
         fill.IdField = QStringLiteral("TaskID");
         fill.NameField = QStringLiteral("Description");
         fill.Nameless = TNameless::WarnAndAdd;
@@ -450,17 +454,16 @@ void TDM::FillClientCombo(TLookupList& list, bool overtimeOnly, bool activeOnly)
         return;
     FillList(list, qry1, [&] {
         TFill fill;
-        QString conditions;
+        TConditions conditions;
         if (activeOnly) {
-            conditions = AddCondition(conditions, QStringLiteral("Active=:true"));
-            fill.Params.append({QStringLiteral(":true"), kFlagTrue});
+            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
         }
         if (overtimeOnly) {
-            conditions = AddCondition(conditions, QStringLiteral("AllowOvertime=:overtime"));
-            fill.Params.append({QStringLiteral(":overtime"), kFlagTrue});
+            conditions.Add(QStringLiteral("AllowOvertime=:overtime"),
+                           {{QStringLiteral(":overtime"), kFlagTrue}});
         }
-        fill.Sql = WithConditions(QStringLiteral("SELECT ClientID,Name FROM Clients"), conditions) +
-                   OrderBy(QStringLiteral("ClientID"), QStringLiteral("Name"));
+        SetStatement(fill, QStringLiteral("SELECT ClientID,Name FROM Clients"), conditions,
+                     OrderBy(QStringLiteral("ClientID"), QStringLiteral("Name")));
         fill.IdField = QStringLiteral("ClientID");
         fill.NameField = QStringLiteral("Name");
         fill.Nameless = TNameless::WarnAndAdd;
@@ -477,18 +480,16 @@ void TDM::FillPhaseCombo(TLookupList& list, const QString& task, bool activeOnly
         return;
     FillList(list, qry1, [&] {
         TFill fill;
-        QString conditions;
+        TConditions conditions;
         if (activeOnly) {
-            conditions = AddCondition(conditions, QStringLiteral("Active=:true"));
-            fill.Params.append({QStringLiteral(":true"), kFlagTrue});
+            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
         }
         if (!task.isEmpty() && TaskExists(task)) {
-            conditions =
-                AddCondition(conditions, MatchesOrNone(QStringLiteral("TaskID"), QStringLiteral(":task")));
-            fill.Params.append({QStringLiteral(":task"), task});
+            conditions.Add(MatchesOrNone(QStringLiteral("TaskID"), QStringLiteral(":task")),
+                           {{QStringLiteral(":task"), task}});
         }
-        fill.Sql = WithConditions(QStringLiteral("SELECT PhaseID,Description FROM Phases"), conditions) +
-                   OrderBy(QStringLiteral("PhaseID"), QStringLiteral("Description"));
+        SetStatement(fill, QStringLiteral("SELECT PhaseID,Description FROM Phases"), conditions,
+                     OrderBy(QStringLiteral("PhaseID"), QStringLiteral("Description")));
         fill.IdField = QStringLiteral("PhaseID");
         fill.NameField = QStringLiteral("Description");
         fill.Nameless = TNameless::WarnAndAdd;
@@ -505,13 +506,12 @@ void TDM::FillActionCombo(TLookupList& list, bool activeOnly)
         return;
     FillList(list, qry1, [&] {
         TFill fill;
-        QString conditions;
+        TConditions conditions;
         if (activeOnly) {
-            conditions = QStringLiteral("Active=:true");
-            fill.Params.append({QStringLiteral(":true"), kFlagTrue});
+            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
         }
-        fill.Sql = WithConditions(QStringLiteral("SELECT ActionID,Description FROM Actions"), conditions) +
-                   OrderBy(QStringLiteral("ActionID"), QStringLiteral("Description"));
+        SetStatement(fill, QStringLiteral("SELECT ActionID,Description FROM Actions"), conditions,
+                     OrderBy(QStringLiteral("ActionID"), QStringLiteral("Description")));
         fill.IdField = QStringLiteral("ActionID");
         fill.NameField = QStringLiteral("Description");
         fill.Nameless = TNameless::WarnAndAdd;
@@ -581,7 +581,7 @@ QString TDM::GetEmployeeLevel(const QString& employee)
 
 bool TDM::HasSubordinates(bool activeOnly)
 {
-    if (!IsManagerOrTeamLead(Config->SecurityLevel))
+    if (!IsManagerLevel(Config->SecurityLevel))
         return false;
     QString sql = QStringLiteral("SELECT Active FROM Employees WHERE Manager=:manager");
     TParams params{{QStringLiteral(":manager"), Config->LoginID}};
