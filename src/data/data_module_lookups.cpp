@@ -15,6 +15,7 @@
 #include "util/quor_strings.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <functional>
 
@@ -136,6 +137,15 @@ bool KeepRow(const TFill& fill, const TRows& rows, const QString& id, const QStr
     return !(fill.Skip && fill.Skip(rows));
 }
 
+// The position of a result column, found without regard to case.
+int ColumnIndex(const QSqlQuery& query, const QString& column)
+{
+    const int index = query.record().indexOf(column);
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(column));
+    return index;
+}
+
 // The common course of every filler: one bulk update, the list emptied, the statement built and
 // run, the blank item, the rows. Any failure is shown as a warning and the list keeps what it got.
 void FillList(TLookupList& list, QSqlQuery& query, const std::function<TFill()>& build)
@@ -148,10 +158,13 @@ void FillList(TLookupList& list, QSqlQuery& query, const std::function<TFill()>&
         TRows rows = Open(query, fill.Sql, fill.Params);
         if (fill.Blank)
             list.AddItem(QString(), QString(), QString());
+        // Columns are looked up once: a lookup by name per row costs as much as the fetch itself.
+        const int idIndex = ColumnIndex(query, fill.IdField);
+        const int nameIndex = ColumnIndex(query, fill.NameField);
         int longestFirstText = 0;
         while (rows.Next()) {
-            const QString id = rows.Text(fill.IdField);
-            const QString name = rows.Text(fill.NameField);
+            const QString id = query.value(idIndex).toString();
+            const QString name = query.value(nameIndex).toString();
             if (KeepRow(fill, rows, id, name))
                 AddRow(list, id, name, longestFirstText);
         }

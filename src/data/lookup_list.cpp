@@ -6,8 +6,11 @@
 
 TLookupList::TLookupList(QObject* parent) : QAbstractTableModel(parent)
 {
-    if (Config)
-        idsInFirstColumn_ = Config->IDsInFirstColumn;
+    if (!Config)
+        return;
+    idsInFirstColumn_ = Config->IDsInFirstColumn;
+    if (Config->Font.Size > 0)
+        FontSize = Config->Font.Size;
 }
 
 void TLookupList::BeginUpdate()

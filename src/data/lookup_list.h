@@ -20,10 +20,11 @@ class TLookupList : public QAbstractTableModel
 public:
     static constexpr int kColumnCount = 3;
 
-    // Takes the ID side from the configuration when one exists; IDs last otherwise.
+    // Takes the ID side and the font size from the configuration when one exists.
     explicit TLookupList(QObject* parent = nullptr);
 
-    // The font size of the list, used when the first column is widened to fit its texts.
+    // The font size of the list, used when the first column is widened to fit its texts; the view
+    // showing the list sets it when its font differs from the configured one.
     int FontSize = 8;
 
     // Whether the ID is in the first column (else in the last); the fillers set it each time.
