@@ -322,9 +322,8 @@ void TDM::FillEmployeeCombo(TLookupList& list, bool blank, bool activeOnly)
     FillList(list, qry1, [&] {
         TFill fill;
         TConditions conditions;
-        if (activeOnly) {
+        if (activeOnly)
             conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        }
         if (!IsManagerClass(Config->SecurityLevel)) {
             conditions.Add(QStringLiteral("EmployeeID=:login"),
                            {{QStringLiteral(":login"), Config->LoginID}});
@@ -357,9 +356,8 @@ void TDM::FillEquipmentCombo(TLookupList& list, bool blank, bool activeOnly)
     FillList(list, qry1, [&] {
         TFill fill;
         TConditions conditions;
-        if (activeOnly) {
+        if (activeOnly)
             conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        }
         if (!IsManagerClass(Config->SecurityLevel)) {
             conditions.Add(QStringLiteral("EmployeeID=:login"),
                            {{QStringLiteral(":login"), Config->LoginID}});
@@ -393,9 +391,8 @@ void TDM::FillProjectCombo(TLookupList& list, const QString& client, const QStri
     FillList(list, qry2, [&] {
         TFill fill;
         TConditions conditions;
-        if (activeOnly) {
+        if (activeOnly)
             conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        }
         QString statement = QStringLiteral("SELECT ProjectID,Description,ClientID FROM Projects P");
         if (Config->LimitProjectsByEmployee && GetEmployeeLevel(employee) != QLatin1String("A")) {
             statement = QStringLiteral("SELECT P.ProjectID,Description,ClientID FROM Projects P"
@@ -435,9 +432,8 @@ void TDM::FillTaskCombo(TLookupList& list, const QString& project, const QString
     FillList(list, qry1, [&] {
         TFill fill;
         TConditions conditions;
-        if (activeOnly) {
+        if (activeOnly)
             conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        }
         QString statement = QStringLiteral("SELECT TaskID,Description FROM Tasks T");
         if (Config->LimitTasksByEmployee && GetEmployeeLevel(employee) != QLatin1String("A")) {
             statement = QStringLiteral("SELECT T.TaskID,Description FROM Tasks T"
@@ -468,9 +464,8 @@ void TDM::FillClientCombo(TLookupList& list, bool overtimeOnly, bool activeOnly)
     FillList(list, qry1, [&] {
         TFill fill;
         TConditions conditions;
-        if (activeOnly) {
+        if (activeOnly)
             conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        }
         if (overtimeOnly) {
             conditions.Add(QStringLiteral("AllowOvertime=:overtime"),
                            {{QStringLiteral(":overtime"), kFlagTrue}});
@@ -494,9 +489,8 @@ void TDM::FillPhaseCombo(TLookupList& list, const QString& task, bool activeOnly
     FillList(list, qry1, [&] {
         TFill fill;
         TConditions conditions;
-        if (activeOnly) {
+        if (activeOnly)
             conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        }
         if (!task.isEmpty() && TaskExists(task)) {
             conditions.Add(MatchesOrNone(QStringLiteral("TaskID"), QStringLiteral(":task")),
                            {{QStringLiteral(":task"), task}});
@@ -520,9 +514,8 @@ void TDM::FillActionCombo(TLookupList& list, bool activeOnly)
     FillList(list, qry1, [&] {
         TFill fill;
         TConditions conditions;
-        if (activeOnly) {
+        if (activeOnly)
             conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        }
         SetStatement(fill, QStringLiteral("SELECT ActionID,Description FROM Actions"), conditions,
                      OrderBy(QStringLiteral("ActionID"), QStringLiteral("Description")));
         fill.IdField = QStringLiteral("ActionID");
