@@ -39,6 +39,13 @@ QString ErrorText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+// The general record's DivisionID is the empty text; a null text would be bound as NULL and match
+// nothing.
+QString DivisionValue(const QString& divisionID)
+{
+    return divisionID.isNull() ? QStringLiteral("") : divisionID;
+}
+
 bool DatabaseReadyOn(const TDM* dm)
 {
     return dm && dm->Connected() && dm->TablesExist;
@@ -80,7 +87,7 @@ TSharedOptions TDatabaseSharedOptions::Read(const QString& divisionID)
 
 void TDatabaseSharedOptions::ReadRecord(TDM& dm, const QString& divisionID, TSharedOptions& result) const
 {
-    TRows rows = Open(dm.qry1, kSelectRecord, {{QStringLiteral(":division"), divisionID}});
+    TRows rows = Open(dm.qry1, kSelectRecord, {{QStringLiteral(":division"), DivisionValue(divisionID)}});
     if (!rows.Next())
         return;
     result.TimeStamp = rows.DateTime(QStringLiteral("LastUpdate"));
@@ -105,10 +112,10 @@ void TDatabaseSharedOptions::Write(const QString& text, const QString& divisionI
 void TDatabaseSharedOptions::ReplaceRecord(TDM& dm, const QString& text, const QString& divisionID) const
 {
     TTransaction transaction(dm.Connection());
-    Execute(dm.qry1, kDeleteRecord, {{QStringLiteral(":division"), divisionID}});
+    Execute(dm.qry1, kDeleteRecord, {{QStringLiteral(":division"), DivisionValue(divisionID)}});
     Execute(dm.qry1, kInsertRecord,
             {{QStringLiteral(":ini"), text},
-             {QStringLiteral(":division"), divisionID},
+             {QStringLiteral(":division"), DivisionValue(divisionID)},
              {QStringLiteral(":lastUpdate"), QDateTime::currentDateTime()}});
     transaction.Commit();
 }
