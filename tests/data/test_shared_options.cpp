@@ -105,7 +105,8 @@ TEST_P(SharedOptionsRecord, AReadErrorIsShownAsAWarningAndGivesTheNoDatabaseAnsw
 {
     TRecordingPrompter prompter;
     prompter.AnswerButton(idOK);
-    Exec("DROP TABLE Config");
+    ASSERT_TRUE(QSqlQuery(DM->Connection()).exec("DROP TABLE Config"))
+        << "session statements are not prepared";
     const QDateTime before = QDateTime::currentDateTime();
 
     const TSharedOptions read = ReadSharedOptions("North");
@@ -166,43 +167,49 @@ TEST_P(SharedOptionsRecord, ADuplicateDivisionCountsAsAConcurrentSaveAndOtherErr
         << DM->qry1.lastError().nativeErrorCode().toStdString();
 }
 
-// Another computer has deleted and re-inserted North's row and not committed yet; this computer
-// saves North meanwhile from a thread of its own. Whatever the database makes the second save do
-// (wait, fail on the unique index and repeat), North ends with one row: the later save's.
+// Another computer has replaced North's row (or added the first one) and not committed yet; this
+// computer saves North meanwhile from a thread of its own. Whatever the database makes the second
+// save do (wait, or fail on the unique index or as a serialisation failure and repeat), North ends
+// with one row: the later save's.
 TEST_P(SharedOptionsRecord, TwoComputersSavingOneDivisionAtOnceLeaveOneRow)
 {
-    PutRecord("North", "[Options]\r\nEmployeeTerm=Old\r\n", kMonday);
-    std::unique_ptr<TDM> first = ConnectAnotherDataModule();
-    ASSERT_TRUE(first->Connected());
+    for (const bool rowBefore : {false, true}) {
+        Exec("DELETE FROM Config");
+        if (rowBefore)
+            PutRecord("North", "[Options]\r\nEmployeeTerm=Old\r\n", kMonday);
+        std::unique_ptr<TDM> first = ConnectAnotherDataModule();
+        ASSERT_TRUE(first->Connected());
 
-    auto transaction = std::make_unique<TTransaction>(first->Connection());
-    Execute(first->qry1, "DELETE FROM Config WHERE DivisionID = :division", {{":division", "North"}});
-    Execute(first->qry1,
-            "INSERT INTO Config (ini, DivisionID, LastUpdate) VALUES (:ini, :division, :lastUpdate)",
-            {{":ini", "[Options]\r\nEmployeeTerm=First\r\n"},
-             {":division", "North"},
-             {":lastUpdate", QDateTime::currentDateTime()}});
+        auto transaction = std::make_unique<TTransaction>(first->Connection());
+        Execute(first->qry1, "DELETE FROM Config WHERE DivisionID = :division", {{":division", "North"}});
+        Execute(first->qry1,
+                "INSERT INTO Config (ini, DivisionID, LastUpdate) VALUES (:ini, :division, :lastUpdate)",
+                {{":ini", "[Options]\r\nEmployeeTerm=First\r\n"},
+                 {":division", "North"},
+                 {":lastUpdate", QDateTime::currentDateTime()}});
 
-    std::string failure;
-    QThread* second = QThread::create([&failure] {
-        try {
-            TDM dm;
-            if (!dm.ConnectToDB())
-                throw TError(dm.ErrorMsg);
-            TDatabaseSharedOptions(&dm).Write("[Options]\r\nEmployeeTerm=Second\r\n", "North");
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-    });
-    second->start();
-    QThread::msleep(500);
-    transaction->Commit();
-    ASSERT_TRUE(second->wait(30000));
-    delete second;
+        std::string failure;
+        QThread* second = QThread::create([&failure] {
+            try {
+                TDM dm;
+                if (!dm.ConnectToDB())
+                    throw TError(dm.ErrorMsg);
+                TDatabaseSharedOptions(&dm).Write("[Options]\r\nEmployeeTerm=Second\r\n", "North");
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+        });
+        second->start();
+        QThread::msleep(500);
+        transaction->Commit();
+        ASSERT_TRUE(second->wait(30000));
+        delete second;
 
-    EXPECT_EQ(failure, "");
-    EXPECT_EQ(RowCount("North"), 1);
-    EXPECT_EQ(StoredRecord("North").Text, "[Options]\r\nEmployeeTerm=Second\r\n");
+        EXPECT_EQ(failure, "") << "row before: " << rowBefore;
+        EXPECT_EQ(RowCount("North"), 1) << "row before: " << rowBefore;
+        EXPECT_EQ(StoredRecord("North").Text, "[Options]\r\nEmployeeTerm=Second\r\n")
+            << "row before: " << rowBefore;
+    }
 }
 
 TALLYHOUR_DATABASE_TESTS(SharedOptionsRecord);
