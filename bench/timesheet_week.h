@@ -1,0 +1,53 @@
+#pragma once
+// A weekly timesheet as the loader reads it and the save writes it back: the statements, with the
+// shape the timesheet window gives them, and a ten-row week to read and write.
+
+#include "data/sql.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+#include <vector>
+
+// One grid row's account.
+struct TAccount
+{
+    QString Client;
+    QString Project;
+    QString Task;
+    QString Phase;
+    QString Action;
+};
+
+inline constexpr int kRegularHours = 0; // the billing type of the timesheets read and written
+inline constexpr int kTimesheetRows = 10;
+inline constexpr int kDaysPerWeek = 7;
+
+// Ten accounts of active tasks with their projects and clients, phases and actions, read from the
+// database (qry3), so that every record written refers to rows that exist.
+std::vector<TAccount> TenAccounts();
+
+// The records of one subject, billing type and period, in account order (the loader's statement).
+QString LoadTimesheetSql();
+TParams TimesheetParams(const QString& employee, const QDate& monday);
+// The save's first step: the period's records of the billing type go.
+QString DeleteTimesheetSql();
+QString InsertTimeSql();
+
+struct TLoadedWeek
+{
+    int Records = 0;
+    int GridRows = 0;
+    double Hours = 0;
+    QDate LastDate;
+};
+
+// Reads the week as the loader fills the grid: every column of every record, a new grid row
+// whenever the account or the comment changes. With describe, also looks up the names the grid
+// shows for each new grid row's account.
+TLoadedWeek LoadWeek(QSqlQuery& query, const QString& employee, const QDate& monday, bool describe);
+// The save without its transaction: deletes the week's regular hours and inserts one record per
+// day and account, seventy in all.
+void WriteTenRowWeek(QSqlQuery& query, const QString& employee, const QDate& monday,
+                     const std::vector<TAccount>& accounts);
+void DeleteWeek(QSqlQuery& query, const QString& employee, const QDate& monday);
