@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -69,37 +70,49 @@ void ReplacePlainTextPassword(QSqlQuery& query, const QString& employee, const Q
     }
 }
 
-// The Administrator account exists and has level "A". A new one takes the column default for
-// Active (1) and the configured administrator password, stored as its hash.
-void EnsureAdministratorRow(QSqlQuery& query, const TDialect& dialect)
+// The Administrator's level; no value when there is no Administrator.
+std::optional<QString> AdministratorLevel(QSqlQuery& query, const TDialect& dialect)
 {
-    const TParams administrator = {{QStringLiteral(":employee"), kAdministrator}};
-    QString level;
-    bool exists = false;
-    {
-        TRows rows = Open(query,
-                          QStringLiteral("SELECT EmployeeID,%1 FROM Employees WHERE EmployeeID = :employee")
-                              .arg(dialect.LevelColumn),
-                          administrator);
-        exists = rows.Next();
-        if (exists)
-            level = rows.Text(QStringLiteral("Level"));
-    }
-    if (!exists)
-        Execute(query,
-                QStringLiteral("INSERT INTO Employees (EmployeeID,Name,Password,%1) "
-                               "VALUES(:employee,:name,:password,:level)")
-                    .arg(dialect.LevelColumn),
-                {{QStringLiteral(":employee"), kAdministrator},
-                 {QStringLiteral(":name"), kAdministrator},
-                 {QStringLiteral(":password"), StoredPasswordFor(Config->AdministratorPassword)},
-                 {QStringLiteral(":level"), kAdministratorLevel}});
-    else if (level != kAdministratorLevel)
-        Execute(
-            query,
+    TRows rows = Open(query,
+                      QStringLiteral("SELECT EmployeeID,%1 FROM Employees WHERE EmployeeID = :employee")
+                          .arg(dialect.LevelColumn),
+                      {{QStringLiteral(":employee"), kAdministrator}});
+    if (!rows.Next())
+        return std::nullopt;
+    return rows.Text(QStringLiteral("Level"));
+}
+
+// A new Administrator takes the column default for Active (1) and the configured administrator
+// password, stored as its hash.
+void InsertAdministrator(QSqlQuery& query, const TDialect& dialect)
+{
+    Execute(
+        query,
+        QStringLiteral(
+            "INSERT INTO Employees (EmployeeID,Name,Password,%1) VALUES(:employee,:name,:password,:level)")
+            .arg(dialect.LevelColumn),
+        {{QStringLiteral(":employee"), kAdministrator},
+         {QStringLiteral(":name"), kAdministrator},
+         {QStringLiteral(":password"), StoredPasswordFor(Config->AdministratorPassword)},
+         {QStringLiteral(":level"), kAdministratorLevel}});
+}
+
+void ResetAdministratorLevel(QSqlQuery& query, const TDialect& dialect)
+{
+    Execute(query,
             QStringLiteral("UPDATE Employees SET %1=:level WHERE EmployeeID = :employee")
                 .arg(dialect.LevelColumn),
             {{QStringLiteral(":level"), kAdministratorLevel}, {QStringLiteral(":employee"), kAdministrator}});
+}
+
+// The Administrator account exists and has level "A".
+void EnsureAdministratorRow(QSqlQuery& query, const TDialect& dialect)
+{
+    const std::optional<QString> level = AdministratorLevel(query, dialect);
+    if (!level)
+        InsertAdministrator(query, dialect);
+    else if (*level != kAdministratorLevel)
+        ResetAdministratorLevel(query, dialect);
 }
 
 } // namespace
