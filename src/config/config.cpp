@@ -497,7 +497,8 @@ void TConfig::WriteMachineFile(TIniFile& ini) const
     ini.WriteString(kOptions, QStringLiteral("IPAddr"), IPAddress);
     WriteTexts(*this, ini, kMachineTexts);
     ini.WriteString(kOptions, QStringLiteral("DBPassword"), StoredDatabasePassword(DBPassword));
-    ini.WriteString(kOptions, QStringLiteral("AdministratorPassword"), StoredDatabasePassword(AdministratorPassword));
+    ini.WriteString(kOptions, QStringLiteral("AdministratorPassword"),
+                    StoredDatabasePassword(AdministratorPassword));
 }
 
 // ---- user file ----
