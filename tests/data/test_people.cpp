@@ -6,8 +6,11 @@
 #include "support/database_test.h"
 #include "support/recording_prompter.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -83,6 +86,27 @@ TEST_P(People, APlainTextPasswordIsAcceptedOnceAndReplacedByItsHash)
     const LoginResult wrongCase = Login(id, "tulip 7");
     EXPECT_TRUE(wrongCase.Found);
     EXPECT_FALSE(wrongCase.Accepted);
+}
+
+// Databases made by old creation scripts keep passwords in ten characters, too few for a hash.
+TEST_P(People, APasswordColumnTooShortForTheHashStillLetsTheUserIn)
+{
+    const std::map<std::string, QString> shorten = {
+        {"postgresql", "ALTER TABLE Employees ALTER COLUMN Password TYPE VARCHAR(10)"},
+        {"mariadb", "ALTER TABLE Employees MODIFY Password VARCHAR(10)"},
+    };
+    const auto statement = shorten.find(GetParam().Name);
+    if (statement == shorten.end())
+        GTEST_SKIP() << "SQLite does not enforce column lengths";
+    ASSERT_TRUE(QSqlQuery(DM->Connection()).exec(statement->second));
+    AddEmployee("jdoe", "short");
+
+    const LoginResult result = Login("jdoe", "short");
+
+    EXPECT_TRUE(result.Accepted);
+    EXPECT_EQ(StoredPassword("jdoe"), "short");
+    QFile log(Config->DataPath + "QvhErrors.log");
+    EXPECT_TRUE(log.exists()) << "the failed rehash is noted in the error log";
 }
 
 TEST_P(People, BlanksAroundTheEntryAreIgnoredButNeverAroundTheStoredPassword)
