@@ -43,9 +43,9 @@ QVariant NullText()
     return QVariant(QMetaType::fromType<QString>());
 }
 
-TRows::TRows(QSqlQuery& query) : query_(&query) {}
+TRows::TRows(QSqlQuery& query) : query_(&query), columns_(query.record()) {}
 
-TRows::TRows(TRows&& other) noexcept : query_(other.query_)
+TRows::TRows(TRows&& other) noexcept : query_(other.query_), columns_(std::move(other.columns_))
 {
     other.query_ = nullptr;
 }
@@ -58,7 +58,7 @@ TRows::~TRows()
 
 int TRows::IndexOf(const QString& column) const
 {
-    const int index = query_->record().indexOf(column);
+    const int index = columns_.indexOf(column);
     if (index < 0)
         throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(column));
     return index;

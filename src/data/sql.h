@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -65,6 +66,8 @@ private:
     int IndexOf(const QString& column) const;
 
     QSqlQuery* query_;
+    // The column names, read once: asking the query for its record builds it anew every time.
+    QSqlRecord columns_;
 };
 
 // Prepares, binds and runs a statement that returns rows. Throws EDatabaseError.

@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "config/config.h"
+#include "data/data_module.h"
 #include "platform/qt_prompter.h"
 #include "shell/error_handler.h"
 #include "shell/main_window.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <memory>
 
 namespace {
 
@@ -21,6 +23,14 @@ void InstallShippedLanguages()
     for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
         if (!QFile::exists(target + name))
             QFile::copy(shipped.filePath(name), target + name);
+}
+
+// Until the options window takes this part, a failed connection is explained in a box and the
+// program goes on without a database.
+int ExplainConnectionFailure()
+{
+    MsgBox(DM->ErrorMsg, mbOK | mbIconWarning);
+    return 0;
 }
 
 } // namespace
@@ -41,11 +51,16 @@ int RunTallyhour(int argc, char** argv)
     frmTimeSheet = new TfrmTimeSheet();
     frmTimeSheet->setAttribute(Qt::WA_DeleteOnClose);
     InstallShippedLanguages();
+    std::unique_ptr<TDM> dataModule(DM = new TDM());
     TApplication::processEvents();
     splash->close();
 
     frmTimeSheet->show();
+    DM->ShowConnectionWindow = ExplainConnectionFailure;
+    DM->Initialize();
     const int exitCode = TApplication::exec();
+    dataModule.reset();
+    DM = nullptr;
     SetPrompter(nullptr);
     return exitCode;
 }

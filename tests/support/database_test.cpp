@@ -5,6 +5,8 @@
 #include "data/sql.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <atomic>
 
 namespace {
@@ -129,6 +131,13 @@ std::unique_ptr<TDM> DatabaseTest::ConnectAnotherDataModule() const
 
 void DatabaseTest::Exec(const QString& sql, const TParams& params) const
 {
+    if (params.isEmpty()) {
+        // Unprepared, so that fixtures can also change the schema (PostgreSQL prepares no DDL).
+        QSqlQuery query(DM->Connection());
+        if (!query.exec(sql))
+            ADD_FAILURE() << query.lastError().text().toStdString() << "\nStatement: " << sql.toStdString();
+        return;
+    }
     try {
         Execute(DM->qry1, sql, params);
     } catch (const EDatabaseError& error) {
