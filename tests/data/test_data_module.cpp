@@ -59,8 +59,9 @@ TEST(CreationScripts, EveryKindHasAScriptThatSplitsIntoStatements)
 
 TEST(CreationScripts, SplittingKeepsMultiLineStatementsWhole)
 {
-    const QStringList statements = SplitSqlScript("-- comment\r\nCREATE TABLE A (\r\n  x INTEGER\r\n);\r\n\r\n"
-                                                  "CREATE INDEX i ON A (x);\nCREATE TABLE B (y INTEGER)");
+    const QStringList statements =
+        SplitSqlScript("-- comment\r\nCREATE TABLE A (\r\n  x INTEGER\r\n);\r\n\r\n"
+                       "CREATE INDEX i ON A (x);\nCREATE TABLE B (y INTEGER)");
     ASSERT_EQ(statements.size(), 3);
     EXPECT_EQ(statements[0], "CREATE TABLE A (\n  x INTEGER\n)");
     EXPECT_EQ(statements[1], "CREATE INDEX i ON A (x)");
@@ -113,7 +114,8 @@ TEST_F(DataModuleWithoutDatabase, FailuresExplainThemselves)
         Config->DataBaseName = home_.File("none.db");
         TDM dm;
         EXPECT_FALSE(dm.Connect());
-        EXPECT_TRUE(dm.ErrorMsg.startsWith("Could not connect to database server, check your connection settings.\r\n"))
+        EXPECT_TRUE(dm.ErrorMsg.startsWith(
+            "Could not connect to database server, check your connection settings.\r\n"))
             << c.protocol;
         EXPECT_TRUE(dm.ErrorMsg.contains(c.expected)) << dm.ErrorMsg.toStdString();
     }
@@ -171,7 +173,8 @@ TEST_P(DataModule, HostileTextRoundTripsThroughBoundValues)
     int n = 0;
     for (const QString& text : hostile) {
         const QString id = QStringLiteral("C%1").arg(++n);
-        Exec("INSERT INTO Clients (ClientID, Name, Active) VALUES (:id, :name, 1)", {{":id", id}, {":name", text}});
+        Exec("INSERT INTO Clients (ClientID, Name, Active) VALUES (:id, :name, 1)",
+             {{":id", id}, {":name", text}});
         TRows rows = Open(DM->qry1, "SELECT Name FROM Clients WHERE Name = :name", {{":name", text}});
         ASSERT_TRUE(rows.Next()) << text.toStdString();
         EXPECT_EQ(rows.Text("NAME"), text) << "columns are found without regard to case";
@@ -209,9 +212,9 @@ TEST_P(DataModule, DatesAndFlagsReadBackTheSameOnEveryBackend)
     Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, Hours, BillingType, Approved) "
          "VALUES ('E1', :day, 7.25, 0, 1)",
          {{":day", QDate(2024, 2, 29)}});
-    TRows rows = Open(DM->qry1,
-                      "SELECT WorkDate, Hours, Approved FROM EmployeeTime WHERE WorkDate BETWEEN :from AND :to",
-                      {{":from", QDate(2024, 2, 1)}, {":to", QDate(2024, 2, 29)}});
+    TRows rows = Open(
+        DM->qry1, "SELECT WorkDate, Hours, Approved FROM EmployeeTime WHERE WorkDate BETWEEN :from AND :to",
+        {{":from", QDate(2024, 2, 1)}, {":to", QDate(2024, 2, 29)}});
     ASSERT_TRUE(rows.Next()) << "the range is inclusive at both ends";
     EXPECT_EQ(rows.Date("WorkDate"), QDate(2024, 2, 29));
     EXPECT_DOUBLE_EQ(rows.Real("Hours"), 7.25);
