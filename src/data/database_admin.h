@@ -4,12 +4,14 @@
 
 #include "data/data_module.h"
 
-// Creates an empty database named by the parameters (an SQLite file, or a database on a
-// PostgreSQL or MariaDB/MySQL server, through the server's maintenance database) and runs the
-// creation script of its kind in it. An existing database is refused unless it holds no tables.
-// Throws TError/EDatabaseError with the reason.
+// Creates an empty database named by the parameters (an SQLite file; a database on a PostgreSQL
+// or MariaDB/MySQL server, through the server's maintenance database; a Firebird database file,
+// through Firebird's isql tool) and runs the creation script of its kind in it; other kinds must
+// exist already. An existing database is refused, except an empty SQLite file. Throws
+// TError/EDatabaseError with the reason.
 void CreateDatabase(const TConnectionParams& params);
-// Removes the database again (the file, or DROP DATABASE on the server). Throws on failure.
+// Removes the database again (the file, or DROP DATABASE on the server or through isql). Throws on
+// failure.
 void DropDatabase(const TConnectionParams& params);
 // Opens a connection of its own with the parameters; the caller removes it with
 // QSqlDatabase::removeDatabase(name) after use. Throws EDatabaseError when it cannot be opened.
