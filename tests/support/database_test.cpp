@@ -16,9 +16,15 @@ bool UnderCI()
     return qgetenv("CI") == "true";
 }
 
+enum class TUnderCI
+{
+    Required,
+    Optional,
+};
+
 // A server backend from its TALLYHOUR_<PREFIX>_* variables.
 void AddServerBackend(std::vector<TestBackend>& backends, const char* name, const char* prefix,
-                      const QString& protocol)
+                      const QString& protocol, TUnderCI underCI = TUnderCI::Required)
 {
     const QByteArray p(prefix);
     TestBackend backend;
@@ -28,10 +34,12 @@ void AddServerBackend(std::vector<TestBackend>& backends, const char* name, cons
     backend.Server.Port = qEnvironmentVariableIntValue(p + "_PORT");
     backend.Server.UserName = qEnvironmentVariable(p + "_USER");
     backend.Server.Password = qEnvironmentVariable(p + "_PASSWORD");
+    backend.DatabaseFolder = qEnvironmentVariable(p + "_DIR");
     if (backend.Server.HostName.isEmpty()) {
-        if (!UnderCI())
+        if (!UnderCI() || underCI == TUnderCI::Optional)
             return;
-        backend.Missing = std::string(p.constData()) + "_HOST is not set: scripts/db-servers did not start the server";
+        backend.Missing =
+            std::string(p.constData()) + "_HOST is not set: scripts/db-servers did not start the server";
     }
     backends.push_back(backend);
 }
@@ -53,6 +61,13 @@ std::vector<TestBackend> TestBackends()
     backends.push_back(sqlite);
     AddServerBackend(backends, "postgresql", "TALLYHOUR_PG", QStringLiteral("postgresql"));
     AddServerBackend(backends, "mariadb", "TALLYHOUR_MYSQL", QStringLiteral("mysql"));
+    AddServerBackend(backends, "firebird", "TALLYHOUR_FB", QStringLiteral("firebird"), TUnderCI::Optional);
+    // A Firebird database is a file that the server makes: a name without the server's folder
+    // would land wherever the server happens to run.
+    TestBackend& last = backends.back();
+    if (last.Name == "firebird" && last.DatabaseFolder.isEmpty())
+        last.Missing =
+            "TALLYHOUR_FB_DIR is not set: the folder of the Firebird server's databases is unknown";
     return backends;
 }
 
@@ -68,9 +83,13 @@ void PrintTo(const TestBackend& backend, std::ostream* out)
 
 TestDatabase::TestDatabase(const TestBackend& backend, const QString& folder) : params_(backend.Server)
 {
-    params_.DatabaseName = params_.Protocol == QLatin1String("sqlite")
-                               ? folder + QStringLiteral("/tallyhour-test.db")
-                               : NewDatabaseName();
+    if (params_.Protocol == QLatin1String("sqlite"))
+        params_.DatabaseName = folder + QStringLiteral("/tallyhour-test.db");
+    else if (!backend.DatabaseFolder.isEmpty())
+        params_.DatabaseName =
+            backend.DatabaseFolder + QLatin1Char('/') + NewDatabaseName() + QStringLiteral(".fdb");
+    else
+        params_.DatabaseName = NewDatabaseName();
     CreateDatabase(params_);
 }
 

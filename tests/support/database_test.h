@@ -1,8 +1,9 @@
 #pragma once
-// Database tests run on every backend of the suite: SQLite always; PostgreSQL and MariaDB when
-// scripts/db-servers runs them (it writes TALLYHOUR_PG_* and TALLYHOUR_MYSQL_* into its env file,
-// which scripts/test exports). Under CI a server backend whose variables are missing still runs,
-// and fails, so an unreachable server never passes as a skip.
+// Database tests run on every backend of the suite: SQLite always; PostgreSQL, MariaDB and
+// Firebird when scripts/db-servers runs them (it writes TALLYHOUR_PG_*, TALLYHOUR_MYSQL_* and
+// TALLYHOUR_FB_* into its env file, which scripts/test exports). Under CI a PostgreSQL or MariaDB
+// backend whose variables are missing still runs, and fails, so an unreachable server never passes
+// as a skip; Firebird is optional there and runs only when its variables are set.
 //
 // Each test gets a fresh database made by the real creation script, a temporary home folder, a
 // configuration pointing at the database, and a connected data module.
@@ -22,8 +23,9 @@
 
 struct TestBackend
 {
-    std::string Name; // "sqlite", "postgresql", "mariadb"
+    std::string Name;         // "sqlite", "postgresql", "mariadb", "firebird"
     TConnectionParams Server; // everything but the database name
+    QString DatabaseFolder;   // where the server makes database files (Firebird)
     std::string Missing;      // why the backend cannot run (CI only)
 };
 
@@ -63,5 +65,5 @@ protected:
     std::unique_ptr<TestDatabase> database_;
 };
 
-#define TALLYHOUR_DATABASE_TESTS(Fixture)                                                              \
+#define TALLYHOUR_DATABASE_TESTS(Fixture)                                                                    \
     INSTANTIATE_TEST_SUITE_P(Backends, Fixture, testing::ValuesIn(TestBackends()), BackendName)
