@@ -35,9 +35,9 @@ TConnectionParams FirebirdParams(const QString& path)
     TConnectionParams params;
     params.Protocol = QStringLiteral("firebird-2.0");
     params.HostName = QStringLiteral("127.0.0.1");
-    params.Port = 3050;
-    params.UserName = QStringLiteral("SYSDBA");
-    params.Password = QStringLiteral("masterkey");
+    params.Port = 53050;
+    params.UserName = QStringLiteral("TESTER");
+    params.Password = QStringLiteral("never-used");
     params.DatabaseName = path;
     return params;
 }
@@ -54,7 +54,7 @@ std::string MessageOf(const std::function<void()>& action)
 
 } // namespace
 
-// Refused before any tool runs, so these need no server.
+// These fail before any server is asked, so they need none.
 TEST(FirebirdDatabaseNames, ALineBreakInTheNameOrServerIsRefused)
 {
     struct Case
