@@ -135,10 +135,15 @@ void CreateFirebirdDatabase(const TConnectionParams& params)
 // and the user and password in the variables the Firebird client reads.
 void DropFirebirdDatabase(const TConnectionParams& params)
 {
+    const QString database = FirebirdDatabaseString(params);
+    if (database.startsWith(QLatin1Char('-')))
+        throw TError(QStringLiteral("\"%1\" would be taken for an option of isql: name the database with "
+                                    "its folder.")
+                         .arg(database));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ISC_USER"), params.UserName);
     environment.insert(QStringLiteral("ISC_PASSWORD"), params.Password);
-    RunIsql({FirebirdDatabaseString(params)}, environment, QStringLiteral("DROP DATABASE;\n"));
+    RunIsql({database}, environment, QStringLiteral("DROP DATABASE;\n"));
 }
 
 void RunScriptIn(const TConnectionParams& params)

@@ -75,6 +75,14 @@ TEST(FirebirdDatabaseNames, ALineBreakInTheNameOrServerIsRefused)
     }
 }
 
+// isql takes the database from its command line when removing it.
+TEST(FirebirdDatabaseNames, ANameThatLooksLikeAnOptionIsNotRemoved)
+{
+    TConnectionParams params = FirebirdParams(QStringLiteral("-i"));
+    params.HostName.clear();
+    EXPECT_THAT(MessageOf([&] { DropDatabase(params); }), testing::HasSubstr("option"));
+}
+
 TEST(FirebirdDatabaseNames, WithoutIsqlTheMessageNamesThePackage)
 {
     TempHome emptyFolder;
