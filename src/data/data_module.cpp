@@ -1,6 +1,7 @@
 #include "data/data_module.h"
 
 #include "config/config.h"
+#include "data/connection.h"
 #include "data/shared_options_store.h"
 #include "data/sql.h"
 #include "shell/localizer.h"
@@ -96,73 +97,23 @@ QString TDM::DatabaseFileOrName() const
     return Config->DataPath + params_.DatabaseName;
 }
 
-void TDM::ApplyConnectOptions(QSqlDatabase& database) const
-{
-    // The connection's "timeout=5": a server that does not answer fails within seconds.
-    if (dialect_.Driver == QLatin1String("QPSQL"))
-        database.setConnectOptions(QStringLiteral("connect_timeout=5"));
-    else if (dialect_.Driver == QLatin1String("QMYSQL"))
-        database.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
-    else if (dialect_.Driver == QLatin1String("QSQLITE"))
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-}
-
-void TDM::PrepareSession(QSqlDatabase& database) const
-{
-    QString statement;
-    if (dialect_.Driver == QLatin1String("QSQLITE"))
-        statement = QStringLiteral("PRAGMA foreign_keys = ON");
-    else if (dialect_.Driver == QLatin1String("QPSQL"))
-        statement = QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-    else if (dialect_.Driver == QLatin1String("QMYSQL"))
-        statement = QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-    if (statement.isEmpty())
-        return;
-    // Session settings cannot be prepared on every server: run them as they are.
-    QSqlQuery session(database);
-    if (!session.exec(statement))
-        throw EDatabaseError(session.lastError().text() + QStringLiteral("\nStatement: ") + statement);
-}
-
 bool TDM::Connect()
 {
-    const QString failure = QStringLiteral("Could not connect to database server, check your connection settings.\r\n");
+    const QString failure =
+        QStringLiteral("Could not connect to database server, check your connection settings.\r\n");
     Disconnect();
-    if (dialect_.Driver.isEmpty()) {
-        ErrorMsg = failure + QStringLiteral("Unknown database protocol \"%1\".").arg(params_.Protocol);
-        return false;
-    }
-    if (!QSqlDatabase::isDriverAvailable(dialect_.Driver)) {
-        ErrorMsg = failure + QStringLiteral("The database driver %1 is not installed (%2).")
-                                 .arg(dialect_.Driver, dialect_.DriverPackage);
-        return false;
-    }
-    const QString name = DatabaseFileOrName();
-    if (dialect_.Embedded && !QFileInfo::exists(name)) {
+    TConnectionParams params = params_;
+    params.DatabaseName = DatabaseFileOrName();
+    if (dialect_.Embedded && !QFileInfo::exists(params.DatabaseName)) {
         // Opening would silently create an empty database file.
-        ErrorMsg = failure + QStringLiteral("The database file \"%1\" does not exist.").arg(name);
+        ErrorMsg = failure + QStringLiteral("The database file \"%1\" does not exist.").arg(params.DatabaseName);
         return false;
     }
-
-    QSqlDatabase database = QSqlDatabase::addDatabase(dialect_.Driver, connectionName_);
-    database.setDatabaseName(name);
-    if (!dialect_.Embedded) {
-        database.setHostName(params_.HostName);
-        if (params_.Port > 0)
-            database.setPort(params_.Port);
-        database.setUserName(params_.UserName);
-        database.setPassword(params_.Password);
-    }
-    ApplyConnectOptions(database);
-    if (!database.open()) {
-        ErrorMsg = failure + database.lastError().text();
-        return false;
-    }
+    QSqlDatabase database;
     try {
-        PrepareSession(database);
+        database = OpenDatabase(params, connectionName_);
     } catch (const EDatabaseError& error) {
         ErrorMsg = failure + error.Message();
-        database.close();
         return false;
     }
     qry1 = QSqlQuery(database);

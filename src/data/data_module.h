@@ -145,8 +145,6 @@ public:
 private:
     void CopySettingsFromConfig();
     QString DatabaseFileOrName() const;
-    void ApplyConnectOptions(QSqlDatabase& database) const;
-    void PrepareSession(QSqlDatabase& database) const;
 
     QString connectionName_;
     TConnectionParams params_;

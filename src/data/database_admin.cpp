@@ -1,5 +1,7 @@
 #include "data/database_admin.h"
 
+#include "data/connection.h"
+
 #include "data/schema_script.h"
 #include "data/sql.h"
 
@@ -163,33 +165,6 @@ void RunScriptIn(const TConnectionParams& params)
 }
 
 } // namespace
-
-QSqlDatabase OpenDatabase(const TConnectionParams& params, const QString& connectionName)
-{
-    const TDialect dialect = DialectFor(params.Protocol);
-    if (dialect.Driver.isEmpty() || !QSqlDatabase::isDriverAvailable(dialect.Driver))
-        throw EDatabaseError(QStringLiteral("The database driver for \"%1\" is not installed (%2).")
-                                 .arg(params.Protocol, dialect.DriverPackage));
-    QSqlDatabase database = QSqlDatabase::addDatabase(dialect.Driver, connectionName);
-    database.setDatabaseName(params.DatabaseName);
-    if (!dialect.Embedded) {
-        database.setHostName(params.HostName);
-        if (params.Port > 0)
-            database.setPort(params.Port);
-        database.setUserName(params.UserName);
-        database.setPassword(params.Password);
-    }
-    if (!database.open()) {
-        const QString error = database.lastError().text();
-        database = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw EDatabaseError(
-            QStringLiteral("Could not open the database \"%1\": %2").arg(params.DatabaseName, error));
-    }
-    if (dialect.Driver == QLatin1String("QSQLITE"))
-        QSqlQuery(database).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    return database;
-}
 
 void CreateDatabase(const TConnectionParams& params)
 {

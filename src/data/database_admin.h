@@ -2,6 +2,7 @@
 // Making and removing whole databases: the tallyhour-db tool and the database tests use it. The
 // program itself never creates a database; the creation script does, through this.
 
+#include "data/connection.h"
 #include "data/data_module.h"
 
 // Creates an empty database named by the parameters (an SQLite file; a database on a PostgreSQL
@@ -13,6 +14,3 @@ void CreateDatabase(const TConnectionParams& params);
 // Removes the database again (the file, or DROP DATABASE on the server or through isql). Throws on
 // failure.
 void DropDatabase(const TConnectionParams& params);
-// Opens a connection of its own with the parameters; the caller removes it with
-// QSqlDatabase::removeDatabase(name) after use. Throws EDatabaseError when it cannot be opened.
-QSqlDatabase OpenDatabase(const TConnectionParams& params, const QString& connectionName);

@@ -36,6 +36,8 @@ TDialect MySqlDialect()
     d.Driver = QStringLiteral("QMYSQL");
     d.DriverPackage = QStringLiteral("libqt6sql6-mysql");
     d.SchemaCheckSql = QStringLiteral("SHOW TABLES LIKE 'EmployeeTime'");
+    d.ConnectOptions = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5");
+    d.SessionStatement = QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     return d;
 }
 
@@ -47,7 +49,8 @@ TDialect SQLiteDialect()
     d.DriverPackage = QStringLiteral("libqt6sql6-sqlite");
     d.SchemaCheckSql =
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'employeetime'");
-    d.RepeatableRead = false;
+    d.ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    d.SessionStatement = QStringLiteral("PRAGMA foreign_keys = ON");
     d.Embedded = true;
     return d;
 }
@@ -60,12 +63,14 @@ TDialect GenericDialect(const QString& protocol)
     if (protocol.startsWith(QLatin1String("postgresql"))) {
         d.Driver = QStringLiteral("QPSQL");
         d.DriverPackage = QStringLiteral("libqt6sql6-psql");
+        d.ConnectOptions = QStringLiteral("connect_timeout=5");
+        d.SessionStatement =
+            QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     } else if (protocol.startsWith(QLatin1String("firebird")) || protocol.startsWith(QLatin1String("interbase"))) {
         d.Driver = QStringLiteral("QIBASE");
         d.DriverPackage = QStringLiteral("libqt6sql6-ibase");
         d.SchemaCheckSql = QStringLiteral(
             "SELECT rdb$relation_name FROM rdb$relations WHERE upper(trim(rdb$relation_name)) = 'EMPLOYEETIME'");
-        d.UpperCaseColumnNames = true;
     } else if (protocol == QLatin1String("sybase")) {
         d.Driver = QStringLiteral("QODBC");
         d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");

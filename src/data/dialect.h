@@ -27,10 +27,10 @@ struct TDialect
     // Identifiers Oracle reserves, written as the dialect needs them.
     QString LevelColumn = QStringLiteral("Level");
     QString AuditTable = QStringLiteral("Audit");
-    // The embedded database needs no transaction isolation; the servers use repeatable read.
-    bool RepeatableRead = true;
-    // Firebird names result columns in upper case and has no lastInsertId().
-    bool UpperCaseColumnNames = false;
+    // Driver options of a new connection: a server that does not answer fails within seconds.
+    QString ConnectOptions;
+    // Run once on every new connection (foreign keys on SQLite, isolation on the servers).
+    QString SessionStatement;
     // Embedded databases open a file and take no server, port or user.
     bool Embedded = false;
 };
