@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -95,6 +96,7 @@ public:
     TScratchConnection& operator=(const TScratchConnection&) = delete;
 
     QSqlQuery& Query() { return query_; }
+    const QSqlDatabase& Database() const { return database_; }
 
 private:
     inline static const QString kName = QStringLiteral("tallyhour-bench-scratch");
@@ -121,13 +123,22 @@ void LoadDemo(const TConnectionParams& params, const TBenchSize& size)
 }
 
 // The server's planner needs statistics after a bulk load; its autovacuum would gather them later,
-// at a moment no benchmark could tell.
+// at a moment no benchmark could tell. Only the schema's own tables: the shared catalogues belong to
+// the server's superuser.
 void GatherStatistics(const TConnectionParams& params)
 {
     if (IsSQLite(params))
         return;
     TScratchConnection connection(params);
-    Execute(connection.Query(), QStringLiteral("ANALYZE"));
+    const QSqlDatabase& database = connection.Database();
+    for (const QString& table : database.tables(QSql::Tables)) {
+        // A maintenance command, which the server cannot prepare: run as it is.
+        const QString statement =
+            QStringLiteral("ANALYZE ") + database.driver()->escapeIdentifier(table, QSqlDriver::TableName);
+        if (!connection.Query().exec(statement))
+            throw EDatabaseError(
+                QStringLiteral("%1\nStatement: %2").arg(connection.Query().lastError().text(), statement));
+    }
 }
 
 void GenerateSQLite(const TConnectionParams& params, const TBenchSize& size)

@@ -4,6 +4,7 @@
 #include "bench_options.h"
 #include "bench_session.h"
 #include "bench_targets.h"
+#include "timesheet_week.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -42,6 +43,10 @@ TRun ParseArguments(const QStringList& arguments)
     for (const TBenchBackend& backend : options.Backends(parser))
         for (const TBenchSize& size : options.Sizes(parser))
             run.Targets.push_back({backend.Name, size, EnsureBenchDatabase(backend, size, folder)});
+    for (const TBenchTarget& target : run.Targets) {
+        const TBenchSession session(target.Params);
+        EnsureTenRowWeeks();
+    }
     return run;
 }
 

@@ -10,12 +10,11 @@
 #include "timesheet_week.h"
 
 #include <QStringList>
-#include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr int kSubjects = 64;
+constexpr int kDemoSubjects = 64;
 constexpr int kDemoTurns = 997; // a prime, so that employees and weeks do not repeat in step
 
 struct TTurn
@@ -27,49 +26,21 @@ struct TTurn
 // Weeks of the generated time: employees spread over the table, weeks jumping through the years.
 std::vector<TTurn> DemoTurns(const TBenchSize& size)
 {
-    const QStringList employees = SpreadOver(ActiveEmployees(), kSubjects);
+    const QStringList employees = SpreadOver(ActiveEmployees(), kDemoSubjects);
     std::vector<TTurn> turns;
     for (int i = 0; i < kDemoTurns; ++i)
         turns.push_back({employees[i % employees.size()], BenchWeekStart(i * 37 % size.Weeks)});
     return turns;
 }
 
-// Ten-row weeks of employees spread over the table, written two weeks after the generated time,
-// where no other time is, and removed again afterwards.
-class TTenRowWeeks
+// The ten-row weeks the generated database holds (EnsureTenRowWeeks).
+std::vector<TTurn> TenRowTurns()
 {
-public:
-    TTenRowWeeks() : monday_(BenchWeekStart(-2)), accounts_(TenAccounts())
-    {
-        for (const QString& employee : SpreadOver(ActiveEmployees(), kSubjects))
-            turns_.push_back({employee, monday_});
-        TTransaction transaction(DM->Connection());
-        for (const TTurn& turn : turns_)
-            WriteTenRowWeek(DM->qry1, turn.Employee, turn.Monday, accounts_);
-        transaction.Commit();
-    }
-    ~TTenRowWeeks()
-    {
-        try {
-            TTransaction transaction(DM->Connection());
-            for (const TTurn& turn : turns_)
-                DeleteWeek(DM->qry1, turn.Employee, turn.Monday);
-            transaction.Commit();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "Could not remove the ten-row weeks: %s\n", error.what());
-        }
-    }
-    TTenRowWeeks(const TTenRowWeeks&) = delete;
-    TTenRowWeeks& operator=(const TTenRowWeeks&) = delete;
-
-    const std::vector<TTurn>& Turns() const { return turns_; }
-    const std::vector<TAccount>& Accounts() const { return accounts_; }
-
-private:
-    QDate monday_;
-    std::vector<TAccount> accounts_;
-    std::vector<TTurn> turns_;
-};
+    std::vector<TTurn> turns;
+    for (const QString& employee : TenRowSubjects())
+        turns.push_back({employee, TenRowMonday()});
+    return turns;
+}
 
 // Runs ask once per iteration on the next turn, with the turn's employee shown in the main window.
 template <typename Ask> void TakeTurns(benchmark::State& state, const std::vector<TTurn>& turns, Ask ask)
@@ -113,9 +84,9 @@ void LoadDemoWeeks(benchmark::State& state, const TBenchTarget& target)
 void LoadTenRowWeeks(benchmark::State& state, const TBenchTarget& target, bool everyQuestion)
 {
     TBenchSession session(target.Params);
-    const TTenRowWeeks weeks;
+    const std::vector<TTurn> turns = TenRowTurns();
     double records = 0;
-    TakeTurns(state, weeks.Turns(), [&](const TTurn& turn) {
+    TakeTurns(state, turns, [&](const TTurn& turn) {
         if (everyQuestion) {
             benchmark::DoNotOptimize(DM->IsPeriodApproved(kRegularHours, false, turn.Monday));
             benchmark::DoNotOptimize(DM->IsPeriodSubmitted(kRegularHours, false, turn.Monday));
@@ -130,10 +101,12 @@ void LoadTenRowWeeks(benchmark::State& state, const TBenchTarget& target, bool e
 void SaveTenRowWeeks(benchmark::State& state, const TBenchTarget& target)
 {
     TBenchSession session(target.Params);
-    const TTenRowWeeks weeks;
-    TakeTurns(state, weeks.Turns(), [&](const TTurn& turn) {
+    const std::vector<TTurn> turns = TenRowTurns();
+    const std::vector<TAccount> accounts = TenAccounts();
+    // Each save writes the week it replaces again, so the loads keep reading the same records.
+    TakeTurns(state, turns, [&](const TTurn& turn) {
         TTransaction transaction(DM->Connection());
-        WriteTenRowWeek(DM->qry1, turn.Employee, turn.Monday, weeks.Accounts());
+        WriteTenRowWeek(DM->qry1, turn.Employee, turn.Monday, accounts);
         transaction.Commit();
     });
     CountRecords(state, static_cast<double>(state.iterations()) * kTimesheetRows * kDaysPerWeek);

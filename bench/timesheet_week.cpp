@@ -1,5 +1,7 @@
 #include "timesheet_week.h"
 
+#include "bench_database.h"
+#include "bench_session.h"
 #include "data/data_module.h"
 #include "util/errors.h"
 
@@ -9,6 +11,7 @@
 namespace {
 
 const QVariant kFlagTrue(1);
+constexpr int kTenRowSubjects = 64;
 
 QStringList Column(const QString& sql, const QString& column)
 {
@@ -42,6 +45,40 @@ QString CommentOf(int row)
 }
 
 } // namespace
+
+QStringList TenRowSubjects()
+{
+    return SpreadOver(ActiveEmployees(), kTenRowSubjects);
+}
+
+QDate TenRowMonday()
+{
+    return BenchWeekStart(-2);
+}
+
+void EnsureTenRowWeeks()
+{
+    const QStringList subjects = TenRowSubjects();
+    const QDate monday = TenRowMonday();
+    const TParams week = {{QStringLiteral(":from"), monday},
+                          {QStringLiteral(":to"), monday.addDays(kDaysPerWeek - 1)}};
+    {
+        TRows rows =
+            Open(DM->qry1,
+                 QStringLiteral(
+                     "SELECT COUNT(*) AS Records FROM EmployeeTime WHERE WorkDate BETWEEN :from AND :to"),
+                 week);
+        if (rows.Next() &&
+            rows.Integer(QStringLiteral("Records")) == subjects.size() * kTimesheetRows * kDaysPerWeek)
+            return;
+    }
+    const std::vector<TAccount> accounts = TenAccounts();
+    TTransaction transaction(DM->Connection());
+    Execute(DM->qry1, QStringLiteral("DELETE FROM EmployeeTime WHERE WorkDate BETWEEN :from AND :to"), week);
+    for (const QString& employee : subjects)
+        WriteTenRowWeek(DM->qry1, employee, monday, accounts);
+    transaction.Commit();
+}
 
 std::vector<TAccount> TenAccounts()
 {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One grid row's account.
@@ -22,6 +23,14 @@ struct TAccount
 inline constexpr int kRegularHours = 0; // the billing type of the timesheets read and written
 inline constexpr int kTimesheetRows = 10;
 inline constexpr int kDaysPerWeek = 7;
+
+// The employees whose ten-row weeks the benchmarks read and write: spread over the whole table.
+QStringList TenRowSubjects();
+// The week of the ten-row timesheets: two weeks after the generated time, where no other time is.
+QDate TenRowMonday();
+// Writes the ten-row weeks of the subjects unless the database holds them already. They stay,
+// so that the benchmarks read the same records every run and no benchmark run churns the table.
+void EnsureTenRowWeeks();
 
 // Ten accounts of active tasks with their projects and clients, phases and actions, read from the
 // database (qry3), so that every record written refers to rows that exist.
