@@ -14,10 +14,12 @@
 #include "util/periods.h"
 #include "util/quor_strings.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -416,9 +418,15 @@ void TDM::FillProjectCombo(TLookupList& list, const QString& client, const QStri
         fill.NamelessLead = TranslateMsg(QStringLiteral("Project ID:"));
         fill.NamelessTail = NoDescriptionText();
         if (overtimeOnly) {
-            fill.Skip = [this](const TRows& row) {
+            // Many projects share a client: ask about each client once per fill.
+            fill.Skip = [this, allows = std::make_shared<QHash<QString, bool>>()](const TRows& row) {
                 const QString projectClient = row.Text(QStringLiteral("ClientID"));
-                return !projectClient.isEmpty() && !ClientAllowsOvertime(projectClient);
+                if (projectClient.isEmpty())
+                    return false;
+                auto known = allows->constFind(projectClient);
+                if (known == allows->cend())
+                    known = allows->insert(projectClient, ClientAllowsOvertime(projectClient));
+                return !known.value();
             };
         }
         return fill;
