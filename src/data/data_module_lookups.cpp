@@ -14,12 +14,11 @@
 #include "util/periods.h"
 #include "util/quor_strings.h"
 
-#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -384,12 +383,27 @@ void TDM::FillEquipmentCombo(TLookupList& list, bool blank, bool activeOnly)
     Config->EquipmentChanged = false;
 }
 
+namespace {
+
+// The clients that allow overtime: what ClientAllowsOvertime answers, for every client at once.
+QSet<QString> ClientsAllowingOvertime(QSqlQuery& query)
+{
+    QSet<QString> clients;
+    TRows rows = Open(query, QStringLiteral("SELECT ClientID FROM Clients WHERE AllowOvertime=:true"),
+                      {{QStringLiteral(":true"), kFlagTrue}});
+    while (rows.Next())
+        clients.insert(rows.Text(QStringLiteral("ClientID")));
+    return clients;
+}
+
+} // namespace
+
 void TDM::FillProjectCombo(TLookupList& list, const QString& client, const QString& employee, bool activeOnly,
                            bool overtimeOnly)
 {
     if (!Connected() || !TablesExist)
         return;
-    // The project list runs on qry2: the overtime test of every row needs qry1.
+    // The project list runs on qry2, leaving qry1 to the questions asked while it is built.
     FillList(list, qry2, [&] {
         TFill fill;
         TConditions conditions;
@@ -418,15 +432,12 @@ void TDM::FillProjectCombo(TLookupList& list, const QString& client, const QStri
         fill.NamelessLead = TranslateMsg(QStringLiteral("Project ID:"));
         fill.NamelessTail = NoDescriptionText();
         if (overtimeOnly) {
-            // Many projects share a client: ask about each client once per fill.
-            fill.Skip = [this, allows = std::make_shared<QHash<QString, bool>>()](const TRows& row) {
+            // One question for all clients instead of one per project: the list may hold
+            // thousands of projects, and every question is a round trip to a server.
+            const QSet<QString> allowing = ClientsAllowingOvertime(qry1);
+            fill.Skip = [allowing](const TRows& row) {
                 const QString projectClient = row.Text(QStringLiteral("ClientID"));
-                if (projectClient.isEmpty())
-                    return false;
-                auto known = allows->constFind(projectClient);
-                if (known == allows->cend())
-                    known = allows->insert(projectClient, ClientAllowsOvertime(projectClient));
-                return !known.value();
+                return !projectClient.isEmpty() && !allowing.contains(projectClient);
             };
         }
         return fill;
