@@ -14,13 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPalette>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 TConfig* Config = nullptr;
 
@@ -176,30 +174,10 @@ template <size_t N> void WriteWords(const TConfig& config, TIniFile& ini, const 
         ini.WriteInteger(f.Section, f.Key, config.*f.Field);
 }
 
-std::optional<double> ParseReal(const QString& text, QLocale locale)
-{
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// Reals are written with "."; files from computers set to a decimal comma hold ",". A group
-// separator is never accepted, so "0,001" cannot turn into 1.
-double ReadReal(const TIniFile& ini, const QString& section, const QString& key, double defaultValue)
-{
-    const QString text = ini.ReadString(section, key, QString()).trimmed();
-    if (const auto value = ParseReal(text, QLocale::c()))
-        return *value;
-    return ParseReal(text, QLocale()).value_or(defaultValue);
-}
-
 template <size_t N> void ReadReals(TConfig& config, const TIniFile& ini, const TRealField (&fields)[N])
 {
     for (const TRealField& f : fields)
-        config.*f.Field = ReadReal(ini, f.Section, f.Key, f.Value);
+        config.*f.Field = ini.ReadFloat(f.Section, f.Key, f.Value);
 }
 
 template <size_t N> void WriteReals(const TConfig& config, TIniFile& ini, const TRealField (&fields)[N])
@@ -222,7 +200,7 @@ template <size_t N> void WriteFlags(const TConfig& config, TIniFile& ini, const 
 
 QDateTime ReadDays(const TIniFile& ini, const QString& section, const QString& key)
 {
-    return DaysToDateTime(ReadReal(ini, section, key, 0.0));
+    return DaysToDateTime(ini.ReadFloat(section, key, 0.0));
 }
 
 void WriteDays(TIniFile& ini, const QString& section, const QString& key, const QDateTime& dateTime)
