@@ -18,7 +18,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cmath>
 
 TConfig* Config = nullptr;
 
@@ -270,13 +269,6 @@ bool IsLater(const QDateTime& candidate, const QDateTime& reference)
     if (!candidate.isValid())
         return false;
     return !reference.isValid() || candidate > reference;
-}
-
-QString ExceptionText(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const TError*>(&e))
-        return error->Message();
-    return QString::fromLocal8Bit(e.what());
 }
 
 void ShowFailure(const std::exception& e, const QString& caption)

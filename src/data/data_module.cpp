@@ -50,7 +50,7 @@ TDM::~TDM()
     try {
         Disconnect();
     } catch (const std::exception& error) {
-        MsgBox(QString::fromUtf8(error.what()), mbOK);
+        MsgBox(ExceptionText(error), mbOK);
     }
     QSqlDatabase::removeDatabase(connectionName_);
 }

@@ -30,13 +30,6 @@ const QString kAdministratorLevel = QStringLiteral("A");
 constexpr qsizetype kMaxUserNameLength = 29;
 constexpr qsizetype kUsersLoginIDLength = 30;
 
-QString ExceptionText(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const TError*>(&error))
-        return own->Message();
-    return QString::fromUtf8(error.what());
-}
-
 // The number as the user's number format writes it, without group separators.
 QString GeneralNumberText(double value)
 {

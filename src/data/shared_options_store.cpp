@@ -32,13 +32,6 @@ const TConflictCodes kConflictCodes[] = {
     {"QDB2", {"-803", "-911", "-913"}},     // SQLCODE
 };
 
-QString ErrorText(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const TError*>(&error))
-        return own->Message();
-    return QString::fromUtf8(error.what());
-}
-
 // The general record's DivisionID is the empty text; a null text would be bound as NULL and match
 // nothing.
 QString DivisionValue(const QString& divisionID)
@@ -80,7 +73,7 @@ TSharedOptions TDatabaseSharedOptions::Read(const QString& divisionID)
     try {
         ReadRecord(*dm, divisionID, result);
     } catch (const std::exception& error) {
-        MsgBox(ErrorText(error), mbOK | mbIconWarning);
+        MsgBox(ExceptionText(error), mbOK | mbIconWarning);
     }
     return result;
 }

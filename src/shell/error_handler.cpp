@@ -10,10 +10,8 @@ QString MessageOf(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const TError& e) {
-        return e.Message();
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return ExceptionText(e);
     } catch (...) {
         return QStringLiteral("Unknown error");
     }

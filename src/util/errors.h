@@ -29,3 +29,11 @@ class ERangeError : public EConvertError
 public:
     using EConvertError::EConvertError;
 };
+
+// The message of any exception: ours carry it as text, the standard ones as UTF-8 bytes.
+inline QString ExceptionText(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const TError*>(&error))
+        return own->Message();
+    return QString::fromUtf8(error.what());
+}
