@@ -14,6 +14,7 @@ TDialect OracleDialect()
     d.Driver = QStringLiteral("QOCI");
     d.DriverPackage = QStringLiteral("a Qt 6 OCI driver (not packaged by Debian)");
     d.SchemaCheckSql = QStringLiteral("SELECT table_name FROM user_tables WHERE upper(table_name) = 'EMPLOYEETIME'");
+    d.ConflictCodes = {QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("8177")}; // ORA-00001, -00060, -08177
     d.LevelColumn = QStringLiteral("\"Level\"");
     d.AuditTable = QStringLiteral("\"Audit\"");
     return d;
@@ -26,6 +27,7 @@ TDialect SqlServerDialect()
     d.Driver = QStringLiteral("QODBC");
     d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");
     d.SchemaCheckSql = QStringLiteral("SELECT * FROM SysObjects WHERE [Name] = 'EmployeeTime'");
+    d.ConflictCodes = {QStringLiteral("2601"), QStringLiteral("2627"), QStringLiteral("1205")};
     return d;
 }
 
@@ -37,6 +39,7 @@ TDialect MySqlDialect()
     d.DriverPackage = QStringLiteral("libqt6sql6-mysql");
     d.SchemaCheckSql = QStringLiteral("SHOW TABLES LIKE 'EmployeeTime'");
     d.ConnectOptions = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5");
+    d.ConflictCodes = {QStringLiteral("1062"), QStringLiteral("1213")}; // ER_DUP_ENTRY, ER_LOCK_DEADLOCK
     d.SessionStatement = QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     return d;
 }
@@ -50,6 +53,7 @@ TDialect SQLiteDialect()
     d.SchemaCheckSql =
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'employeetime'");
     d.ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    d.ConflictCodes = {QStringLiteral("19"), QStringLiteral("2067"), QStringLiteral("1555")}; // SQLITE_CONSTRAINT...
     d.SessionStatement = QStringLiteral("PRAGMA foreign_keys = ON");
     d.Embedded = true;
     return d;
@@ -64,6 +68,7 @@ TDialect GenericDialect(const QString& protocol)
         d.Driver = QStringLiteral("QPSQL");
         d.DriverPackage = QStringLiteral("libqt6sql6-psql");
         d.ConnectOptions = QStringLiteral("connect_timeout=5");
+        d.ConflictCodes = {QStringLiteral("23505"), QStringLiteral("40001"), QStringLiteral("40P01")}; // SQLSTATE
         d.SessionStatement =
             QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     } else if (protocol.startsWith(QLatin1String("firebird")) || protocol.startsWith(QLatin1String("interbase"))) {
@@ -71,15 +76,18 @@ TDialect GenericDialect(const QString& protocol)
         d.DriverPackage = QStringLiteral("libqt6sql6-ibase");
         d.SchemaCheckSql = QStringLiteral(
             "SELECT rdb$relation_name FROM rdb$relations WHERE upper(trim(rdb$relation_name)) = 'EMPLOYEETIME'");
+        d.ConflictCodes = {QStringLiteral("-803"), QStringLiteral("-913")}; // SQLCODE
     } else if (protocol == QLatin1String("sybase")) {
         d.Driver = QStringLiteral("QODBC");
         d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");
         d.SchemaCheckSql = QStringLiteral("SELECT * FROM sysobjects WHERE name = 'EmployeeTime'");
+        d.ConflictCodes = {QStringLiteral("2601"), QStringLiteral("2627"), QStringLiteral("1205")};
     } else if (protocol.startsWith(QLatin1String("db2"))) {
         d.Driver = QStringLiteral("QDB2");
         d.DriverPackage = QStringLiteral("a Qt 6 DB2 driver (not packaged by Debian)");
         d.SchemaCheckSql =
             QStringLiteral("SELECT tabname FROM syscat.tables WHERE upper(tabname) = 'EMPLOYEETIME'");
+        d.ConflictCodes = {QStringLiteral("-803"), QStringLiteral("-911"), QStringLiteral("-913")}; // SQLCODE
     }
     return d;
 }

@@ -6,6 +6,7 @@
 // dialect class decides spellings, the driver decides which Qt SQL plugin opens the connection.
 
 #include <QString>
+#include <QStringList>
 
 enum class TDialectClass
 {
@@ -31,6 +32,9 @@ struct TDialect
     QString ConnectOptions;
     // Run once on every new connection (foreign keys on SQLite, isolation on the servers).
     QString SessionStatement;
+    // Native error codes of a duplicate key, a deadlock or a serialisation failure: a write that
+    // collided with another computer's and may be repeated.
+    QStringList ConflictCodes;
     // Embedded databases open a file and take no server, port or user.
     bool Embedded = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -14,23 +15,6 @@ const QString kSelectRecord =
 const QString kDeleteRecord = QStringLiteral("DELETE FROM Config WHERE DivisionID = :division");
 const QString kInsertRecord =
     QStringLiteral("INSERT INTO Config (ini,DivisionID,LastUpdate) VALUES(:ini,:division,:lastUpdate)");
-
-// Native error codes, per driver, of a duplicate key, a deadlock and a serialisation failure.
-struct TConflictCodes
-{
-    const char* Driver;
-    QStringList Codes;
-};
-
-const TConflictCodes kConflictCodes[] = {
-    {"QPSQL", {"23505", "40001", "40P01"}}, // SQLSTATE
-    {"QMYSQL", {"1062", "1213"}},           // ER_DUP_ENTRY, ER_LOCK_DEADLOCK
-    {"QSQLITE", {"19", "2067", "1555"}},    // SQLITE_CONSTRAINT(_UNIQUE/_PRIMARYKEY)
-    {"QIBASE", {"-803", "-913"}},           // SQLCODE
-    {"QODBC", {"2601", "2627", "1205"}},    // SQL Server
-    {"QOCI", {"1", "60", "8177"}},          // ORA-00001, ORA-00060, ORA-08177
-    {"QDB2", {"-803", "-911", "-913"}},     // SQLCODE
-};
 
 // The general record's DivisionID is the empty text; a null text would be bound as NULL and match
 // nothing.
@@ -46,17 +30,11 @@ bool DatabaseReadyOn(const TDM* dm)
 
 } // namespace
 
-bool IsConcurrentWriteConflict(const QString& driver, const QSqlError& error)
+bool IsConcurrentWriteConflict(const TDialect& dialect, const QSqlError& error)
 {
     const QStringList reported = error.nativeErrorCode().split(u';', Qt::SkipEmptyParts);
-    for (const TConflictCodes& entry : kConflictCodes) {
-        if (driver != QLatin1String(entry.Driver))
-            continue;
-        for (const QString& code : reported)
-            if (entry.Codes.contains(code.trimmed()))
-                return true;
-    }
-    return false;
+    return std::any_of(reported.cbegin(), reported.cend(),
+                       [&](const QString& code) { return dialect.ConflictCodes.contains(code.trimmed()); });
 }
 
 TDM* TDatabaseSharedOptions::DataModule() const
@@ -95,7 +73,7 @@ void TDatabaseSharedOptions::Write(const QString& text, const QString& divisionI
     try {
         ReplaceRecord(*dm, text, divisionID);
     } catch (const EDatabaseError&) {
-        if (!IsConcurrentWriteConflict(dm->Dialect().Driver, dm->qry1.lastError()))
+        if (!IsConcurrentWriteConflict(dm->Dialect(), dm->qry1.lastError()))
             throw;
         // Another computer saved this division at the same moment; saving again replaces its row.
         ReplaceRecord(*dm, text, divisionID);

@@ -13,6 +13,7 @@
 // later saver wins and the division keeps one row.
 
 #include "config/shared_options.h"
+#include "data/dialect.h"
 
 class TDM;
 class QSqlError;
@@ -39,9 +40,8 @@ private:
 };
 
 // Whether a statement failed because another connection changed the same rows at the same moment:
-// a duplicate in a unique index, a deadlock or a serialisation failure. driver is the Qt SQL
-// driver's name ("QPSQL"), which decides what the native error codes mean.
-bool IsConcurrentWriteConflict(const QString& driver, const QSqlError& error);
+// a duplicate in a unique index, a deadlock or a serialisation failure, by the dialect's codes.
+bool IsConcurrentWriteConflict(const TDialect& dialect, const QSqlError& error);
 
 // The store the program's data module installs while it is connected.
 TDatabaseSharedOptions& ProgramSharedOptions();

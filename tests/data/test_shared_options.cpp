@@ -159,11 +159,11 @@ TEST_P(SharedOptionsRecord, ADuplicateDivisionCountsAsAConcurrentSaveAndOtherErr
     const QString insert = "INSERT INTO Config (ini, DivisionID, LastUpdate) VALUES ('', 'North', NULL)";
     Exec(insert);
     EXPECT_THROW(Execute(DM->qry1, insert), EDatabaseError);
-    EXPECT_TRUE(IsConcurrentWriteConflict(DM->Dialect().Driver, DM->qry1.lastError()))
+    EXPECT_TRUE(IsConcurrentWriteConflict(DM->Dialect(), DM->qry1.lastError()))
         << DM->qry1.lastError().nativeErrorCode().toStdString();
 
     EXPECT_THROW(Execute(DM->qry1, "INSERT INTO NoSuchTable (x) VALUES (1)"), EDatabaseError);
-    EXPECT_FALSE(IsConcurrentWriteConflict(DM->Dialect().Driver, DM->qry1.lastError()))
+    EXPECT_FALSE(IsConcurrentWriteConflict(DM->Dialect(), DM->qry1.lastError()))
         << DM->qry1.lastError().nativeErrorCode().toStdString();
 }
 
