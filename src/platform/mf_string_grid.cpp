@@ -247,6 +247,7 @@ void TMFStringGrid::Sort(int col, bool ascending)
 {
     if (col < 0 || col >= columnCount())
         return;
+    CommitOpenEditor();
     using RowItems = std::vector<QTableWidgetItem*>;
     std::vector<RowItems> rows(rowCount());
     for (int row = 0; row < rowCount(); ++row)
@@ -413,6 +414,18 @@ void TMFStringGrid::CommitEditorText(int col, int row, const QString& text)
     SetCells(col, row, edited);
     Modified = true;
     emit OnSetEditText(col, row, edited);
+}
+
+void TMFStringGrid::CommitOpenEditor()
+{
+    // An open editor stays bound to its table position, not to its row: committed after rows have
+    // been moved, its text would land in another row.
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void TMFStringGrid::TitlePressed(int col)

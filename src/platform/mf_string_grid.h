@@ -116,6 +116,7 @@ private:
     int LastVisibleColumn() const;
     QString EditedText(const QString& text) const;
     void CommitEditorText(int col, int row, const QString& text);
+    void CommitOpenEditor();
     void TitlePressed(int col);
     void ShowSortTriangle(int col, bool ascending);
     void ClearRow(int row);

@@ -46,14 +46,20 @@ protected:
         return record ? record->Text : QString("<none>");
     }
 
+    // Opens the editor on a data cell.
+    QLineEdit* OpenEditor(int col, int row)
+    {
+        if (!grid.item(row - 1, col))
+            grid.SetCells(col, row, "");
+        grid.SetCurrentCell(col, row);
+        grid.editItem(grid.item(row - 1, col));
+        return qobject_cast<QLineEdit*>(grid.indexWidget(grid.model()->index(row - 1, col)));
+    }
+
     // Opens the editor on a data cell, types text into it and commits it with Return.
     void EditCell(int col, int row, const QString& text)
     {
-        grid.SetCurrentCell(col, row);
-        if (!grid.item(row - 1, col))
-            grid.SetCells(col, row, "");
-        grid.editItem(grid.item(row - 1, col));
-        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.model()->index(row - 1, col)));
+        QLineEdit* editor = OpenEditor(col, row);
         ASSERT_NE(editor, nullptr);
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -101,6 +107,19 @@ TEST_F(MFStringGridTest, SortIgnoresCaseMovesBlankRowsDownAndCarriesRecords)
     EXPECT_EQ(RowTexts(1), QStringList({"beta", "", ""}));
 }
 
+TEST_F(MFStringGridTest, SortCommitsAnOpenEditorToTheRowItWasEditing)
+{
+    FillRow(1, {"m", "", ""});
+    FillRow(2, {"b", "", ""});
+    OpenEditor(1, 1)->setText("typed on m");
+
+    grid.Sort(0, true);
+    QApplication::processEvents();
+    EXPECT_EQ(RowTexts(1), QStringList({"b", "", ""}));
+    EXPECT_EQ(RowTexts(2), QStringList({"m", "typed on m", ""}));
+    EXPECT_TRUE(grid.Modified);
+}
+
 TEST_F(MFStringGridTest, SortShowsTheTriangleOnlyWithMoreThanTwoDataRows)
 {
     grid.Sort(1, false);
@@ -125,6 +144,7 @@ TEST_F(MFStringGridTest, PressingAHeaderCellSortsAlternatelyStartingAscending)
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, clientTitle);
     EXPECT_EQ(grid.Cells(0, 1), "a");
     EXPECT_EQ(grid.Cells(0, 4), "") << "the blank row stays at the bottom";
+    EXPECT_TRUE(grid.selectedRanges().isEmpty()) << "a header press sorts, it does not select the column";
 
     QTest::mousePress(header->viewport(), Qt::LeftButton, {}, clientTitle);
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, clientTitle);
@@ -323,9 +343,7 @@ TEST_F(MFStringGridTest, EditorStartsWithTheOwnersText)
     grid.OnGetEditText = [](int col, int row, const QString& text) {
         return QString("%1,%2:%3").arg(col).arg(row).arg(text);
     };
-    grid.SetCurrentCell(0, 1);
-    grid.editItem(grid.item(0, 0));
-    auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.model()->index(0, 0)));
+    QLineEdit* editor = OpenEditor(0, 1);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "0,1:0.1");
 }
