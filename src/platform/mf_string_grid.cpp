@@ -263,7 +263,7 @@ void TMFStringGrid::Sort(int col, bool ascending)
         const int order = QString::compare(text(a[col]), text(b[col]), Qt::CaseInsensitive);
         return ascending ? order < 0 : order > 0;
     });
-    // MoveBlankRowsToBottom
+    // Blank rows go to the bottom; the others keep their sorted order.
     std::stable_partition(rows.begin(), rows.end(), [&](const RowItems& items) { return !isBlank(items); });
 
     for (int row = 0; row < rowCount(); ++row)
