@@ -6,6 +6,8 @@
 #include "support/recording_prompter.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -158,6 +160,24 @@ TEST_P(LoginWindow, StatusBarFollowsTheCapsLockState)
     capsLock = false;
     QTest::keyClick(dialog_.get(), Qt::Key_A);
     EXPECT_TRUE(Control<QStatusBar>("StatusBar1")->currentMessage().isEmpty());
+}
+
+TEST_P(LoginWindow, OtherLanguageTranslatesTheDialogAndItsWarningsButNotTheLoginIDs)
+{
+    ASSERT_TRUE(QDir().mkpath(Config->DataPath + "Languages"));
+    QFile file(Config->DataPath + "Languages/Deutsch.lng");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Translations]\nfrmLogin.Caption=Anmeldung\nfrmLogin.LoginID.Items=Verwalter\n"
+               "[Messages]\nInvalid LoginID.=Unbekannte Kennung.\n");
+    file.close();
+    Config->Language = "Deutsch";
+    prompter_.AnswerButton(idOK);
+    Open();
+    TryLogin("nobody", "secret");
+
+    EXPECT_EQ(dialog_->windowTitle(), "Anmeldung");
+    EXPECT_EQ(LoginList()->findText("Administrator"), 0);
+    EXPECT_EQ(prompter_.MessageTexts(), QStringList{"Unbekannte Kennung."});
 }
 
 TALLYHOUR_DATABASE_TESTS(LoginWindow);
