@@ -69,6 +69,8 @@ QLineEdit* NewPasswordEdit(const QString& name, QWidget* parent)
     edit->setObjectName(name);
     edit->setMaxLength(kMaxPasswordLength);
     edit->setEchoMode(QLineEdit::Password);
+    // The style would otherwise pick its own mask character, often a bullet.
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     return edit;
 }
 

@@ -113,6 +113,13 @@ TEST_P(LoginWindow, WrongPasswordWarnsEmptiesThePasswordAndStaysOpen)
     EXPECT_TRUE(Config->EmployeeID.isEmpty());
 }
 
+TEST_P(LoginWindow, PasswordIsShownAsStars)
+{
+    Open();
+    PasswordEdit()->setText("abc");
+    EXPECT_EQ(PasswordEdit()->displayText(), "***");
+}
+
 TEST_P(LoginWindow, UnknownOrInactiveIDIsRefusedAndTheDialogStaysOpen)
 {
     AddEmployee("gone", "secret", "M", 0);
