@@ -26,12 +26,7 @@ TBenchSession::TBenchSession(const TConnectionParams& params)
     previousPrompter_ = SetPrompter(&prompter_);
     Config = new TConfig();
     Config->Initialize();
-    Config->Protocol = params.Protocol;
-    Config->IPAddress = params.HostName;
-    Config->ServerPort = QString::number(params.Port);
-    Config->DataBaseName = params.DatabaseName;
-    Config->DBUserName = params.UserName;
-    Config->DBPassword = params.Password;
+    ApplyConnectionParams(*Config, params);
     // The Administrator of an organisation without divisions sees every employee and project.
     Config->LoginID = QStringLiteral("Administrator");
     Config->SecurityLevel = u'A';

@@ -35,6 +35,16 @@ int PortNumber(const QString& text)
 
 } // namespace
 
+void ApplyConnectionParams(TConfig& config, const TConnectionParams& params)
+{
+    config.Protocol = params.Protocol;
+    config.IPAddress = params.HostName;
+    config.ServerPort = QString::number(params.Port);
+    config.DataBaseName = params.DatabaseName;
+    config.DBUserName = params.UserName;
+    config.DBPassword = params.Password;
+}
+
 bool DatabaseReady()
 {
     return DM && DM->Connected() && DM->TablesExist;

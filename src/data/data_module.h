@@ -25,7 +25,12 @@ struct TConnectionParams
     QString Password;
 };
 
+class TConfig;
 class TLookupList;
+
+// Points the configuration's connection settings at the parameters: the inverse of what the data
+// module copies from the configuration when it is created.
+void ApplyConnectionParams(TConfig& config, const TConnectionParams& params);
 
 class TDM
 {

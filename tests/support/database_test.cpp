@@ -132,13 +132,7 @@ void DatabaseTest::TearDown()
 
 void DatabaseTest::UseDatabaseInConfig() const
 {
-    const TConnectionParams& params = database_->Params();
-    Config->Protocol = params.Protocol;
-    Config->IPAddress = params.HostName;
-    Config->ServerPort = QString::number(params.Port);
-    Config->DataBaseName = params.DatabaseName;
-    Config->DBUserName = params.UserName;
-    Config->DBPassword = params.Password;
+    ApplyConnectionParams(*Config, database_->Params());
 }
 
 std::unique_ptr<TDM> DatabaseTest::ConnectAnotherDataModule() const
