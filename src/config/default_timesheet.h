@@ -1,0 +1,35 @@
+#pragma once
+// The user's default timesheet rows, "DefaultTimeSheet.csv" in the user's data folder: the rows a
+// new timesheet starts with. One line per row, client ID, project ID, task ID and comment separated
+// by ";", written as UTF-16 little-endian with a byte-order mark and CR LF line ends. A field
+// holding ";" or a double quote is enclosed in double quotes with its quotes doubled, so that
+// ExtractField reads back what was written; line breaks in a field become blanks.
+
+#include <QList>
+#include <QString>
+
+inline constexpr const char* kDefaultTimeSheetFileName = "DefaultTimeSheet.csv";
+
+struct TDefaultTimeSheetRow
+{
+    QString ClientID;
+    QString ProjectID;
+    QString TaskID;
+    QString Comment;
+
+    bool operator==(const TDefaultTimeSheetRow&) const = default;
+};
+
+// The file of the user's data folder.
+QString DefaultTimeSheetFile(const QString& userDataPath);
+
+// One line of the file, and back; further fields of a line are ignored.
+QString DefaultTimeSheetLine(const TDefaultTimeSheetRow& row);
+TDefaultTimeSheetRow ParseDefaultTimeSheetLine(const QString& line);
+
+// The rows of the file in their order, an empty line giving an empty row; none when the file is
+// missing or cannot be read. The encoding is recognised by the byte-order mark.
+QList<TDefaultTimeSheetRow> ReadDefaultTimeSheet(const QString& fileName);
+// Replaces the file with the rows; the old file stays until the new one is completely written.
+// Throws TError naming the file when it cannot be written.
+void WriteDefaultTimeSheet(const QString& fileName, const QList<TDefaultTimeSheetRow>& rows);
