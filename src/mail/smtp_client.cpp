@@ -180,6 +180,7 @@ void TCurlSmtpClient::SetServer(const TSmtpServer& server)
     if (server.Login) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, server.LoginID.toUtf8().constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, server.Password.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
     if (server.Tls.StartTls) {
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
