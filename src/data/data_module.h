@@ -136,6 +136,8 @@ public:
     void RecordUserLogin();
     // Whether an active employee of that ID exists; passwordAccepted and level say the rest.
     bool CheckLogin(const QString& employee, const QString& password, bool& passwordAccepted, QChar& level);
+    // Whether an active employee of that ID exists (the automatic login by the system user name).
+    bool IsActiveEmployee(const QString& employee);
     bool ChangePassword(const QString& employee, const QString& oldPassword, const QString& newPassword);
     void EnsureAdministrator(QStringList& list);
     // The balance before; message is empty when the hours were taken from it.

@@ -184,6 +184,12 @@ bool TDM::CheckLogin(const QString& employee, const QString& password, bool& pas
     return true;
 }
 
+bool TDM::IsActiveEmployee(const QString& employee)
+{
+    return HasRows(qry1, QStringLiteral("SELECT EmployeeID FROM Employees WHERE EmployeeID=:employee AND Active=:active"),
+                   {{QStringLiteral(":employee"), employee}, {QStringLiteral(":active"), Config->SQLTrue.toInt()}});
+}
+
 bool TDM::ChangePassword(const QString& employee, const QString& oldPassword, const QString& newPassword)
 {
     QString stored;

@@ -95,6 +95,9 @@ public:
     static QString JoinRowTexts(const QStringList& texts);
     static QStringList SplitRowTexts(const QString& line);
 
+    // Hands the text of an open cell editor to its cell and closes the editor.
+    void CommitOpenEditor();
+
 signals:
     // Raised after any column width changed.
     void OnColWidthsChanged();
@@ -116,7 +119,6 @@ private:
     int LastVisibleColumn() const;
     QString EditedText(const QString& text) const;
     void CommitEditorText(int col, int row, const QString& text);
-    void CommitOpenEditor();
     void TitlePressed(int col);
     void ShowSortTriangle(int col, bool ascending);
     void ClearRow(int row);

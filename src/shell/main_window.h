@@ -1,8 +1,33 @@
 #pragma once
-// The main window, "Timesheet entry screen". It owns the configuration for the life of the program:
-// the configuration is created when the window is created and freed when it is destroyed.
+// The main window, "Timesheet entry screen": the program's hub with every command in its menus and
+// tool bar, and the timesheet grid where hours are typed. It owns the configuration for the life of
+// the program: the configuration is created when the window is created and freed when it is
+// destroyed.
+//
+// The class is implemented in several files, one per concern:
+//   shell/main_window.cpp            creation, controls, placement, closing
+//   shell/main_window_login.cpp      initialisation, login, logout, command availability
+//   timesheet/timesheet_grid.cpp     the grid's layout, lists, typing rules and row commands
+//   timesheet/timesheet_loading.cpp  loading a timesheet and the controls that choose it
+//   timesheet/timesheet_saving.cpp   saving, deleting and clearing a timesheet
 
+#include "timesheet/timesheet_store.h"
+#include "util/periods.h"
+
+#include <QDate>
 #include <QMainWindow>
+#include <QSet>
+
+class QAction;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QRadioButton;
+class QTimer;
+class QToolBar;
+class TLookupCombo;
+class TMFStringGrid;
 
 class TfrmTimeSheet : public QMainWindow
 {
@@ -12,11 +37,244 @@ public:
     explicit TfrmTimeSheet(QWidget* parent = nullptr);
     ~TfrmTimeSheet() override;
 
+    // Once connected: shapes the grid, fills the lists and logs a user in.
+    void Initialize();
+    // Loads the grid with the stored timesheet of the chosen subject, period and billing type.
+    void LoadTimeSheet(int billingType);
+    // Applies the options to the grid, the lists and the menus.
+    void RefreshControls();
+
+    // The billing type a save writes; follows the radio group after each accepted change.
+    int BillingType = 0;
+    // Set by the options window when the ID column or the period kind changed.
+    bool ReLoadTimeSheet = false;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // --- Creation and life cycle (main_window.cpp)
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateControls();
+    QWidget* CreateSubjectPanel();
+    void CreateGridLists();
+    void CreateStatusBar();
     void FormCreate();
+    void FormActivate();
+    void FormClose();
     void FormDestroy();
     void ApplyConfiguredFont();
     void TranslateWhenNotEnglish();
+    void LoadBillingTypeCaptions();
+    void SaveLayout();
+    void Exit1Click();
+    void TrimMemoryTimerTimer();
+    // Asks "Time sheet has been modified, save now?" when the grid is modified; Yes saves.
+    void OfferToSaveModified(const QString& question);
+
+    // --- Initialisation, login and command availability (main_window_login.cpp)
+    void Login1Click();
+    void LogOut1Click();
+    void Changepassword1Click();
+    bool AutomaticLogin(const QString& systemUser);
+    bool ShowLoginDialog();
+    void ApplyLogin();
+    void ApplyUserDivision();
+    void ApplyLevelRules();
+    void ApplyOptionRules();
+    void ApplyTermCaptions();
+    void RefillSubjectLists();
+    void FillAccountLists();
+    void SetTopMenusEnabled(bool enabled);
+    void SetCommandEnabled(QAction* action, bool enabled);
+    bool IsManagerLevel() const;
+
+    // --- The grid (timesheet_grid.cpp)
+    void ClearTimeSheet();
+    void ClearRow(int row);
+    void SumDayColumns();
+    void ApplyColumnLayout();
+    void ApplyListColumns();
+    void SetDayHeaders();
+    int DayColumnCount() const;
+    bool IsDayColumn(int col) const;
+    TLookupCombo* ListOfColumn(int col) const;
+    bool IsDataRow(int row) const;
+    void sgTimeSheetSelectCell(int col, int row);
+    void sgTimeSheetGridFocusIn(Qt::FocusReason reason);
+    void sgTimeSheetSetEditText(int col, int row, const QString& text);
+    QString sgTimeSheetGetEditText(int col, int row, const QString& text) const;
+    void sgTimeSheetColWidthsChanged();
+    void sgTimeSheetTopLeftChanged();
+    void sgTimeSheetMouseDown(const QPoint& position);
+    void ShowListOverCell(TLookupCombo* list, int col, int row);
+    void cboProjectExit(TLookupCombo* list);
+    void cboClientChange();
+    void cboProjectChange();
+    void cboTaskChange();
+    void cboPhasesChange();
+    void cboActionsChange();
+    void cboClientDropDown();
+    void cboProjectEnter();
+    void cboTaskEnter();
+    void cboPhasesDropDown();
+    void cboActionsDropDown();
+    void FilterTasks(const QString& project);
+    // Sets column col of row iARow to the ID: its record always, its text when showText is set.
+    void SetAccountCell(int col, const QString& id, bool showText);
+    QString AccountText(int col, const QString& id) const;
+    QString AccountID(int col, int row) const;
+    void LookUpAccountCell(int col, int row);
+    void LookUpPastedRow(int row);
+    void Addrow1Click();
+    void Deleterow1Click();
+    void Copyrow1Click();
+    void Pasterow1Click();
+    void Addcomment1Click();
+
+    // --- Loading (timesheet_loading.cpp)
+    bool FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours, const QDate& periodStart);
+    void FillFromDefaultTimesheet();
+    void FillRows(const QList<TTimesheetRow>& rows, bool noHours, const QDate& periodStart);
+    void MarkOpenHolidays(const QDate& periodStart);
+    void ApplyLoadedState(bool hasRecords);
+    void ShowStatus(const QString& text);
+    TPeriodKind PeriodKind() const;
+    void DateEdit1CloseUp();
+    void DateEdit1Exit();
+    void ChangePeriod();
+    void RefreshPeriodColumns();
+    void rgBillingTypeClick(int billingType);
+    // The billing type the radio group stands on.
+    int rgBillingTypeIndex() const;
+    void SetBillingTypeIndex(int billingType);
+    void cboEmployeeChange();
+    void cboEquipmentChange();
+    void cboEmployeeDropDown();
+    void cboEquipmentDropDown();
+
+    // --- Saving (timesheet_saving.cpp)
+    void Savetimesheet1Click();
+    bool ValidateRows(double& lastHours, bool& over18, bool& over24);
+    TAccountIDs ShownAccountValues(int row) const;
+    bool ValidateAccounts(const TAccountIDs& values, bool hasHours);
+    bool ValidateAccountsExist(const TAccountIDs& values);
+    bool ExceedsSickDayLimit() const;
+    void WriteGrid();
+    QList<TTimeEntry> EntriesToSave() const;
+    void DeleteTimeSheetRecords();
+    void Deletetimesheet1Click();
+    void Cleartimesheet1Click();
+    void EnableApproveForLevel();
+
+    // Menus, tool bar and pop-up menu; object names are the commands' names.
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuTools = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Login1 = nullptr;
+    QAction* LogOut1 = nullptr;
+    QAction* Changepassword1 = nullptr;
+    QAction* Language2 = nullptr;
+    QAction* LanguageSeparator = nullptr;
+    QAction* Savetimesheet1 = nullptr;
+    QAction* Submittimesheet1 = nullptr;
+    QAction* Rejecttimesheet1 = nullptr;
+    QAction* Approvetimesheet1 = nullptr;
+    QAction* Approveprojects1 = nullptr;
+    QAction* Cleartimesheet1 = nullptr;
+    QAction* Deletetimesheet1 = nullptr;
+    QAction* SyncwithApp1 = nullptr;
+    QAction* SynchwithPocketPC1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* report1 = nullptr;
+    QAction* DataManager1 = nullptr;
+    QAction* Billing1 = nullptr;
+    QAction* ManageEmployees1 = nullptr;
+    QAction* ManageClients1 = nullptr;
+    QAction* ManageProjects1 = nullptr;
+    QAction* ManageTasks1 = nullptr;
+    QAction* ManagePhases1 = nullptr;
+    QAction* ManageActions1 = nullptr;
+    QAction* ManageDivisions1 = nullptr;
+    QAction* ManageEmployeeProjects1 = nullptr;
+    QAction* ManageEmployeeTasks1 = nullptr;
+    QAction* ManageEquipment1 = nullptr;
+    QAction* ManageEstimates1 = nullptr;
+    QAction* ManageExpenseTypes1 = nullptr;
+    QAction* Expenses1 = nullptr;
+    QAction* ManageLeaveRequests1 = nullptr;
+    QAction* Options1 = nullptr;
+    QAction* Contents1 = nullptr;
+    QAction* Keywordsearch1 = nullptr;
+    QAction* Tipoftheday1 = nullptr;
+    QAction* Tallyhourwebpage1 = nullptr;
+    QAction* Quorvanewebsite1 = nullptr;
+    QAction* Emailfeedback1 = nullptr;
+    QAction* CheckforNewVersion1 = nullptr;
+    QAction* OtherQuorvanesoftware1 = nullptr;
+    QAction* AboutTallyhour1 = nullptr;
+    QAction* btnSave = nullptr;
+    QAction* btnSubmit = nullptr;
+    QAction* btnRejectTimesheet = nullptr;
+    QAction* btnApprove = nullptr;
+    QAction* btnReports = nullptr;
+    QAction* btnDataManager = nullptr;
+    QAction* ToolButton2 = nullptr;
+    QAction* btnConfiguration = nullptr;
+    QAction* ToolButton6 = nullptr;
+    QAction* Addrow1 = nullptr;
+    QAction* Deleterow1 = nullptr;
+    QAction* Copyrow1 = nullptr;
+    QAction* Pasterow1 = nullptr;
+    QAction* Addcomment1 = nullptr;
+    // Commands whose handlers exist; the others stay disabled whatever the rules say.
+    QSet<QAction*> builtCommands_;
+
+    // The controls above the grid.
+    QLabel* lblDate = nullptr;
+    QDateEdit* DateEdit1 = nullptr;
+    QGroupBox* rgBillingType = nullptr;
+    QList<QRadioButton*> billingTypeButtons_;
+    QLabel* lblEmployee = nullptr;
+    TLookupCombo* cboEmployee = nullptr;
+    QLabel* lblEquipment = nullptr;
+    TLookupCombo* cboEquipment = nullptr;
+    QLabel* lblApproveProject = nullptr;
+    TLookupCombo* cboApproveProject = nullptr;
+
+    // The grid, its totals row, its in-grid lists and the status bar.
+    TMFStringGrid* sgTimeSheet = nullptr;
+    TMFStringGrid* sgTotals = nullptr;
+    TLookupCombo* cboClient = nullptr;
+    TLookupCombo* cboProject = nullptr;
+    TLookupCombo* cboTask = nullptr;
+    TLookupCombo* cboPhases = nullptr;
+    TLookupCombo* cboActions = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+    QLabel* StatusPanel2 = nullptr;
+    QTimer* TrimMemoryTimer = nullptr;
+
+    // Window state.
+    bool FirstLogin = false;
+    bool k = false;
+    int iACol = 0;
+    int iARow = 1;
+    bool bChanged = false;
+    bool bSubmitted = false;
+    bool bApproved = false;
+    bool bHasRecords = false;
+    QDate dte;
+    QDate shownPickerDate_;
+    bool shownOnce_ = false;
 };
 
 // The main window of the running program.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -55,10 +56,14 @@ int RunTallyhour(int argc, char** argv)
     TApplication::processEvents();
     splash->close();
 
-    frmTimeSheet->show();
+    const QPointer<TfrmTimeSheet> mainWindow = frmTimeSheet;
+    mainWindow->show();
     DM->ShowConnectionWindow = ExplainConnectionFailure;
+    DM->AfterConnected = [mainWindow] { mainWindow->Initialize(); };
     DM->Initialize();
-    const int exitCode = TApplication::exec();
+    // A first login that was cancelled has closed the window already: there is nothing to run.
+    const int exitCode = mainWindow && mainWindow->isVisible() ? TApplication::exec() : 0;
+    delete mainWindow.data();
     dataModule.reset();
     DM = nullptr;
     SetPrompter(nullptr);

@@ -1,0 +1,259 @@
+// The main window once connected: initialisation, the login operation behind the automatic login
+// and the Login and Logout commands, and the rules that make commands available by level and options.
+
+#include "shell/main_window.h"
+
+#include "config/config.h"
+#include "config/secure.h"
+#include "data/data_module.h"
+#include "masterdata/change_password_window.h"
+#include "masterdata/login_window.h"
+#include "platform/ini_file.h"
+#include "platform/lookup_combo.h"
+#include "platform/mf_string_grid.h"
+#include "shell/localizer.h"
+#include "util/messages.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+
+namespace {
+
+// Keeps the main menu out of reach while a login runs, whatever way the login ends.
+class TMenuDetached
+{
+public:
+    explicit TMenuDetached(QMenuBar* menu) : menu_(menu) { menu_->setEnabled(false); }
+    ~TMenuDetached() { menu_->setEnabled(true); }
+    TMenuDetached(const TMenuDetached&) = delete;
+    TMenuDetached& operator=(const TMenuDetached&) = delete;
+
+private:
+    QMenuBar* menu_;
+};
+
+
+} // namespace
+
+void TfrmTimeSheet::Initialize()
+{
+    QApplication::processEvents();
+    sgTotals->SetCells(0, 1, TranslateMsg(QStringLiteral("Totals:")));
+    DM->RecordUserLogin();
+    Secure->RefreshSecurity();
+    DateEdit1->setDate(InitialPickerDate(PeriodKind(), Config->StartOfWeek, Config->DefaultPrevWeek,
+                                         QDate::currentDate()));
+    RefreshPeriodColumns();
+    sgTimeSheet->LoadColWidths(TIniFile(Config->UserIniFile));
+    RefreshControls();
+    FillAccountLists();
+    FirstLogin = true;
+    {
+        TMenuDetached detached(menuBar());
+        Login1Click();
+    }
+    BillingType = 0;
+    Config->TrackingEquipment = false;
+}
+
+void TfrmTimeSheet::FillAccountLists()
+{
+    const bool overtimeOnly = billingTypeButtons_[kOvertimeHours]->isChecked();
+    DM->FillClientCombo(*cboClient->List(), overtimeOnly, true);
+    DM->FillPhaseCombo(*cboPhases->List(), QString(), true);
+    DM->FillActionCombo(*cboActions->List(), true);
+}
+
+void TfrmTimeSheet::Login1Click()
+{
+    if (!DatabaseReady())
+        return;
+    OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"));
+    const QString systemUser = GetWindowsUserName();
+    bool accepted = false;
+    if (Secure->Security && Config->UseWindowsLogin && FirstLogin && DM->IsActiveEmployee(systemUser))
+        accepted = AutomaticLogin(systemUser);
+    else if (Secure->Security)
+        accepted = ShowLoginDialog();
+    else {
+        Config->LoginID = QStringLiteral("Administrator");
+        Config->SecurityLevel = u'A';
+        accepted = true;
+    }
+    if (accepted)
+        ApplyLogin();
+    else if (Config->LoginID.isEmpty())
+        close();
+}
+
+bool TfrmTimeSheet::AutomaticLogin(const QString& systemUser)
+{
+    FirstLogin = false;
+    Config->LoginID = systemUser;
+    Config->EmployeeID = systemUser;
+    const QString level = DM->GetEmployeeLevel(systemUser);
+    Config->SecurityLevel = level.isEmpty() ? QChar(u'U') : level.at(0);
+    return true;
+}
+
+bool TfrmTimeSheet::ShowLoginDialog()
+{
+    SetTopMenusEnabled(false);
+    struct TReenable
+    {
+        TfrmTimeSheet* window;
+        ~TReenable() { window->SetTopMenusEnabled(true); }
+    } reenable{this};
+    TfrmLogin dialog(this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmTimeSheet::SetTopMenusEnabled(bool enabled)
+{
+    for (QMenu* menu : {mnuFile, mnuView, mnuTools, mnuHelp})
+        menu->menuAction()->setEnabled(enabled);
+}
+
+void TfrmTimeSheet::ApplyLogin()
+{
+    ApplyUserDivision();
+    RefreshControls();
+    if (Config->SecurityLevel == u'A')
+        setWindowTitle(TranslateMsg(QStringLiteral("Timesheet entry screen - Administrator")));
+    else
+        setWindowTitle(TranslateMsg(QStringLiteral("Timesheet entry screen")) + QStringLiteral(" - ") +
+                       Config->EmployeeID);
+    ApplyLevelRules();
+    Approveprojects1->setChecked(false);
+    RefillSubjectLists();
+    if (Config->LimitProjectsByEmployee)
+        DM->FillProjectCombo(*cboProject->List(), QString(), Config->LoginID, true,
+                             BillingType == kOvertimeHours);
+    if (Config->LimitTasksByEmployee)
+        DM->FillTaskCombo(*cboTask->List(), QString(), Config->LoginID, true);
+    LoadTimeSheet(rgBillingTypeIndex());
+    bChanged = false;
+    if (DM->HasPendingLeaveRequests())
+        MsgBox(TranslateMsg(QStringLiteral("You have unapproved leave times to review.")), mbOK | mbIconWarning);
+}
+
+void TfrmTimeSheet::ApplyUserDivision()
+{
+    const QString division = DM->GetEmployeeDivision(Config->LoginID);
+    if (division == Config->DivisionID)
+        return;
+    Config->DivisionID = division;
+    Config->SharedConfigTimeStamp = QDateTime();
+    Config->LoadOptions();
+    FillAccountLists();
+    RefillSubjectLists();
+}
+
+// The employee list for managers, with the employee shown chosen, and the equipment list.
+void TfrmTimeSheet::RefillSubjectLists()
+{
+    if (IsManagerLevel()) {
+        DM->FillEmployeeCombo(*cboEmployee->List(), true, true);
+        cboEmployee->SetCurrentID(Config->EmployeeID);
+    }
+    if (!Config->HideEquipment)
+        DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
+}
+
+bool TfrmTimeSheet::IsManagerLevel() const
+{
+    const QChar level = Config->SecurityLevel;
+    return level == u'A' || level == u'M' || level == u'T';
+}
+
+void TfrmTimeSheet::SetCommandEnabled(QAction* action, bool enabled)
+{
+    action->setEnabled(enabled && builtCommands_.contains(action));
+}
+
+void TfrmTimeSheet::ApplyLevelRules()
+{
+    const QChar level = Config->SecurityLevel;
+    const bool manager = IsManagerLevel();
+    EnableApproveForLevel();
+    lblEmployee->setVisible(manager);
+    cboEmployee->setVisible(manager);
+    SetCommandEnabled(Approveprojects1, manager);
+    SetCommandEnabled(btnRejectTimesheet, manager);
+    SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
+    const bool accounts = manager || Config->UserCanChangeAccounts;
+    for (QAction* item : {DataManager1, Billing1, ManageEmployees1, ManageClients1, ManageProjects1, ManageTasks1,
+                          ManagePhases1, ManageActions1, ManageEmployeeProjects1, ManageEmployeeTasks1,
+                          ManageEquipment1, ManageEstimates1, ManageExpenseTypes1, Expenses1})
+        SetCommandEnabled(item, accounts);
+    SetCommandEnabled(ManageDivisions1, level == u'A');
+    SetCommandEnabled(DataManager1, manager);
+    SetCommandEnabled(btnDataManager, manager);
+    SetCommandEnabled(ManageLeaveRequests1, true);
+    SetCommandEnabled(Options1, true);
+}
+
+void TfrmTimeSheet::ApplyOptionRules()
+{
+    const bool security = Secure->Security;
+    const bool loggedIn = !Config->LoginID.isEmpty();
+    SetCommandEnabled(Login1, security && !loggedIn);
+    SetCommandEnabled(LogOut1, security && loggedIn);
+    SetCommandEnabled(Changepassword1, security);
+    LanguageSeparator->setEnabled(security);
+    const QChar level = Config->SecurityLevel;
+    SetCommandEnabled(report1, !security || level == u'A' || level == u'M' || Config->AllowUserReporting);
+    SetCommandEnabled(btnReports, report1->isEnabled());
+    SetCommandEnabled(Addcomment1, Config->DailyComments);
+    for (QAction* item : {Approveprojects1, ManageProjects1, ManageEmployeeProjects1})
+        item->setVisible(!Config->HideProjectColumn);
+    ManageClients1->setVisible(!Config->HideClientColumn);
+    ManageTasks1->setVisible(!Config->HideTaskColumn);
+    ManageEmployeeTasks1->setVisible(!Config->HideTaskColumn);
+    ManagePhases1->setVisible(!Config->HidePhaseColumn);
+    ManageActions1->setVisible(!Config->HideActionColumn);
+}
+
+// With the language English, the captions follow the configured terms.
+void TfrmTimeSheet::ApplyTermCaptions()
+{
+    if (Config->Language != QLatin1String("English"))
+        return;
+    lblEmployee->setText(Config->EmployeeTerm + QLatin1Char(':'));
+    const QString manage = TranslateMsg(QStringLiteral("Manage"));
+    const QString plural = QStringLiteral("s");
+    Approveprojects1->setText(TranslateMsg(QStringLiteral("Approve")) + QStringLiteral(" &") + Config->ProjectTerm +
+                              plural);
+    ManageEmployees1->setText(manage + QStringLiteral(" &") + Config->EmployeeTerm + plural);
+    ManageClients1->setText(manage + QStringLiteral(" &") + Config->ClientTerm + plural);
+    ManageProjects1->setText(manage + QStringLiteral(" &") + Config->ProjectTerm + plural);
+    ManageTasks1->setText(manage + QStringLiteral(" &") + Config->TaskTerm + plural);
+    ManagePhases1->setText(manage + QLatin1Char(' ') + Config->PhaseTerm + plural);
+    ManageActions1->setText(manage + QStringLiteral(" &") + Config->ActionTerm + plural);
+    ManageEmployeeProjects1->setText(manage + QLatin1Char(' ') + Config->EmployeeTerm + QLatin1Char(' ') +
+                                     Config->ProjectTerm + plural);
+    ManageEmployeeTasks1->setText(manage + QLatin1Char(' ') + Config->EmployeeTerm + QLatin1Char(' ') +
+                                  Config->TaskTerm + plural);
+}
+
+void TfrmTimeSheet::LogOut1Click()
+{
+    Config->SecurityLevel = u'U';
+    Config->LastLogin = Config->LoginID;
+    Config->LoginID.clear();
+    Approveprojects1->setChecked(false);
+    TMenuDetached detached(menuBar());
+    Login1Click();
+}
+
+void TfrmTimeSheet::Changepassword1Click()
+{
+    if (!DatabaseReady())
+        return;
+    TfrmChangePassword dialog(this);
+    dialog.exec();
+}

@@ -1,0 +1,600 @@
+// The timesheet grid of the main window: its layout from the options, the totals row, the lists that
+// open over the account cells and fill each other, the rules while hours are typed, and the row
+// commands of its pop-up menu.
+
+#include "shell/main_window.h"
+
+#include "config/config.h"
+#include "data/data_module.h"
+#include "platform/lookup_combo.h"
+#include "platform/mf_string_grid.h"
+#include "shell/localizer.h"
+#include "util/errors.h"
+#include "util/busy_cursor.h"
+#include "util/messages.h"
+#include "util/quor_strings.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kAccountColumnWidth = 128;
+constexpr int kActionColumnWidth = 133;
+constexpr int kDayColumnWidth = 36;
+constexpr int kCommentColumnWidth = 150;
+
+QString TwoDecimals(double value)
+{
+    return QLocale().toString(value, 'f', 2);
+}
+
+// The ID of the list entry whose ID or name is text; empty when there is none.
+QString IdInList(const TLookupList& list, const QString& text)
+{
+    if (list.RowOfId(text) >= 0)
+        return text;
+    for (int row = 0; row < list.Count(); ++row)
+        if (list.NameAt(row) == text)
+            return list.IdAt(row);
+    return QString();
+}
+
+} // namespace
+
+// --- Layout --------------------------------------------------------------------------------------
+
+TPeriodKind TfrmTimeSheet::PeriodKind() const
+{
+    return PeriodKindFromSetting(Config->TimesheetEntryPeriod);
+}
+
+int TfrmTimeSheet::DayColumnCount() const
+{
+    return Config->cCommentsColumn - kFirstDayColumn;
+}
+
+bool TfrmTimeSheet::IsDayColumn(int col) const
+{
+    return col >= kFirstDayColumn && col < Config->cCommentsColumn;
+}
+
+void TfrmTimeSheet::RefreshControls()
+{
+    ApplyTermCaptions();
+    ApplyListColumns();
+    lblEquipment->setVisible(!Config->HideEquipment);
+    cboEquipment->setVisible(!Config->HideEquipment);
+    for (int row = Config->TimesheetRows + 1; row < sgTimeSheet->RowCount(); ++row)
+        sgTimeSheet->FreeRowRecords(row);
+    sgTimeSheet->SetRowCount(Config->TimesheetRows + 1);
+    RefreshPeriodColumns();
+    const QStringList terms = {Config->ClientTerm, Config->ProjectTerm, Config->TaskTerm, Config->PhaseTerm,
+                               Config->ActionTerm};
+    for (int col = kClientColumn; col <= kActionColumn; ++col)
+        sgTimeSheet->SetCells(col, 0, terms[col]);
+    ApplyColumnLayout();
+    ApplyOptionRules();
+    SetDayHeaders();
+}
+
+void TfrmTimeSheet::ApplyListColumns()
+{
+    const QList<TLookupCombo*> lists = {cboClient,   cboProject,   cboTask,     cboPhases,
+                                        cboActions,  cboEmployee,  cboEquipment, cboApproveProject};
+    const bool swap = cboProject->List()->IDsInFirstColumn() != Config->IDsInFirstColumn;
+    for (TLookupCombo* list : lists) {
+        if (swap)
+            list->SwapColumns();
+        list->SetHideIDColumn(Config->HideIDColumn);
+    }
+}
+
+void TfrmTimeSheet::ApplyColumnLayout()
+{
+    const bool hidden[] = {Config->HideClientColumn, Config->HideProjectColumn, Config->HideTaskColumn,
+                           Config->HidePhaseColumn, Config->HideActionColumn};
+    const int fixedWidth = Config->TimesheetAccountColumnWidth;
+    const auto layOut = [&](int col, bool hide) {
+        if (hide)
+            sgTimeSheet->SetColWidth(col, -1);
+        else if (fixedWidth != 0)
+            sgTimeSheet->SetColWidth(col, fixedWidth);
+        else if (sgTimeSheet->ColWidth(col) < 1)
+            sgTimeSheet->SetColWidth(col, kAccountColumnWidth);
+    };
+    for (int col = kClientColumn; col <= kActionColumn; ++col)
+        layOut(col, hidden[col]);
+    layOut(Config->cCommentsColumn, Config->HideCommentsColumn);
+    sgTimeSheetColWidthsChanged();
+}
+
+// Columns of the period: the comment column's place, the column count of both grids, the date label
+// and the day headers.
+void TfrmTimeSheet::RefreshPeriodColumns()
+{
+    const int oldCount = sgTimeSheet->ColCount();
+    Config->cCommentsColumn = static_cast<quint16>(CommentsColumn(PeriodKind(), DateEdit1->date()));
+    const int newCount = Config->cCommentsColumn + 1;
+    if (newCount != oldCount) {
+        sgTimeSheet->SetColCount(newCount);
+        sgTotals->SetColCount(newCount);
+        for (int col = kFirstDayColumn; col < newCount - 1; ++col)
+            sgTimeSheet->SetColWidth(col, kDayColumnWidth);
+        sgTimeSheet->SetColWidth(newCount - 1, Config->HideCommentsColumn ? -1 : kCommentColumnWidth);
+        if (oldCount <= kFirstDayColumn) {
+            for (int col = kClientColumn; col < kActionColumn; ++col)
+                sgTimeSheet->SetColWidth(col, kAccountColumnWidth);
+            sgTimeSheet->SetColWidth(kActionColumn, kActionColumnWidth);
+        }
+        for (int row = 1; row < sgTimeSheet->RowCount(); ++row)
+            for (int col = oldCount; col < newCount; ++col)
+                sgTimeSheet->EnsureRecord(col, row);
+    }
+    lblDate->setText(TranslateMsg(DateLabelText(PeriodKind())));
+    shownPickerDate_ = DateEdit1->date();
+    SetDayHeaders();
+    sgTimeSheetColWidthsChanged();
+}
+
+void TfrmTimeSheet::SetDayHeaders()
+{
+    const TPeriodKind kind = PeriodKind();
+    const QStringList headers =
+        DayHeaderTexts(kind, DayHeaderFirstValue(kind, Config->StartOfWeek, DateEdit1->date()), DayColumnCount());
+    for (int i = 0; i < headers.size(); ++i)
+        sgTimeSheet->SetCells(kFirstDayColumn + i, 0, headers[i]);
+    sgTimeSheet->SetCells(Config->cCommentsColumn, 0, TranslateMsg(QStringLiteral("Comment")));
+}
+
+// --- The model behind the grid -------------------------------------------------------------------
+
+void TfrmTimeSheet::ClearTimeSheet()
+{
+    for (int row = 1; row < sgTimeSheet->RowCount(); ++row)
+        ClearRow(row);
+    sgTimeSheet->Modified = false;
+}
+
+void TfrmTimeSheet::ClearRow(int row)
+{
+    for (int col = 0; col < sgTimeSheet->ColCount(); ++col) {
+        sgTimeSheet->SetCells(col, row, QString());
+        TTimeRecord& record = sgTimeSheet->EnsureRecord(col, row);
+        record = TTimeRecord{};
+    }
+}
+
+void TfrmTimeSheet::SumDayColumns()
+{
+    double grandTotal = 0;
+    for (int col = kFirstDayColumn; col < Config->cCommentsColumn; ++col) {
+        double columnTotal = 0;
+        for (int row = 1; row < sgTimeSheet->RowCount(); ++row) {
+            const QString text = sgTimeSheet->Cells(col, row).trimmed();
+            if (text.isEmpty())
+                continue;
+            const double hours = CellHours(text);
+            columnTotal += hours;
+            sgTimeSheet->SetCells(col, row, TwoDecimals(hours));
+        }
+        sgTotals->SetCells(col, 1, TwoDecimals(columnTotal));
+        grandTotal += columnTotal;
+    }
+    sgTotals->SetCells(Config->cCommentsColumn, 1, TwoDecimals(grandTotal));
+    StatusPanel2->setText(TranslateMsg(QStringLiteral("Grand Total Hours:")) + QLatin1Char(' ') +
+                          TwoDecimals(grandTotal));
+}
+
+// --- Grid events ---------------------------------------------------------------------------------
+
+void TfrmTimeSheet::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    iACol = 0;
+    iARow = 1;
+    k = false;
+    if (sgTimeSheet->RowCount() > 1)
+        sgTimeSheet->SetCurrentCell(sgTimeSheet->ColCount() - 1, sgTimeSheet->RowCount() - 1);
+    k = true;
+}
+
+TLookupCombo* TfrmTimeSheet::ListOfColumn(int col) const
+{
+    switch (col) {
+    case kClientColumn:
+        return cboClient;
+    case kProjectColumn:
+        return cboProject;
+    case kTaskColumn:
+        return Config->ManualTaskEntry ? nullptr : cboTask;
+    case kPhaseColumn:
+        return Config->ManualPhaseEntry ? nullptr : cboPhases;
+    case kActionColumn:
+        return cboActions;
+    default:
+        return nullptr;
+    }
+}
+
+void TfrmTimeSheet::sgTimeSheetSelectCell(int col, int row)
+{
+    iACol = col;
+    iARow = row;
+    TLookupCombo* list = ListOfColumn(col);
+    if (k && list && row >= 1 && row < sgTimeSheet->RowCount()) {
+        k = false;
+        ShowListOverCell(list, col, row);
+    }
+    if (sgTimeSheet->Modified && IsDayColumn(col))
+        SumDayColumns();
+}
+
+void TfrmTimeSheet::ShowListOverCell(TLookupCombo* list, int col, int row)
+{
+    if (list == cboClient)
+        cboClientDropDown();
+    else if (list == cboProject)
+        cboProjectEnter();
+    else if (list == cboTask)
+        cboTaskEnter();
+    else if (list == cboPhases)
+        cboPhasesDropDown();
+    else if (list == cboActions)
+        cboActionsDropDown();
+    const QRect cell = sgTimeSheet->visualRect(sgTimeSheet->model()->index(row - 1, col));
+    list->setGeometry(cell.x(), cell.y(), cell.width(), std::max(cell.height(), list->sizeHint().height()));
+    list->ClearChoice();
+    list->show();
+    list->raise();
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+// Leaving a list: it hides, and the entry chosen is written into the cell it stood over.
+void TfrmTimeSheet::cboProjectExit(TLookupCombo* list)
+{
+    list->hide();
+    if (list->currentIndex() < 0 || iARow < 1 || iARow >= sgTimeSheet->RowCount())
+        return;
+    const TLookupList& items = *list->List();
+    const int chosen = list->currentIndex();
+    const bool showsId = Config->IDsInFirstColumn && !Config->HideIDColumn;
+    const QString text = showsId ? items.IdAt(chosen) : items.NameAt(chosen);
+    if (text != sgTimeSheet->Cells(iACol, iARow)) {
+        sgTimeSheet->SetCells(iACol, iARow, text);
+        sgTimeSheet->Modified = true;
+    }
+}
+
+void TfrmTimeSheet::sgTimeSheetGridFocusIn(Qt::FocusReason reason)
+{
+    k = true;
+    const bool fromKeyboard =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (fromKeyboard && sgTimeSheet->Row() >= 1)
+        sgTimeSheetSelectCell(sgTimeSheet->Col(), sgTimeSheet->Row());
+}
+
+bool TfrmTimeSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == sgTimeSheet) {
+        if (event->type() == QEvent::FocusIn)
+            sgTimeSheetGridFocusIn(static_cast<QFocusEvent*>(event)->reason());
+        else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            k = false;
+    } else if (auto* list = qobject_cast<TLookupCombo*>(watched); list && list->parent() == sgTimeSheet->viewport()) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                // The Tab goes on to the grid, which moves to the next cell.
+                sgTimeSheet->setFocus(Qt::OtherFocusReason);
+                QKeyEvent tab(QEvent::KeyPress, key->key(), key->modifiers());
+                QApplication::sendEvent(sgTimeSheet, &tab);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            cboProjectExit(list);
+        }
+    } else if (watched == DateEdit1 && event->type() == QEvent::FocusOut) {
+        DateEdit1Exit();
+    } else if (event->type() == QEvent::MouseButtonPress && (watched == cboEmployee || watched == cboEquipment)) {
+        if (watched == cboEmployee)
+            cboEmployeeDropDown();
+        else
+            cboEquipmentDropDown();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmTimeSheet::sgTimeSheetColWidthsChanged()
+{
+    for (int col = 0; col < sgTotals->ColCount() && col < sgTimeSheet->ColCount(); ++col)
+        sgTotals->SetColWidth(col, sgTimeSheet->ColWidth(col));
+}
+
+void TfrmTimeSheet::sgTimeSheetTopLeftChanged()
+{
+    sgTotals->horizontalScrollBar()->setValue(sgTimeSheet->horizontalScrollBar()->value());
+}
+
+// --- Choosing from the lists ---------------------------------------------------------------------
+
+void TfrmTimeSheet::CreateGridLists()
+{
+    const auto newList = [this](const char* name, void (TfrmTimeSheet::*change)()) {
+        auto* list = new TLookupCombo(sgTimeSheet->viewport());
+        list->setObjectName(QLatin1String(name));
+        list->setFocusPolicy(Qt::ClickFocus);
+        list->hide();
+        list->installEventFilter(this);
+        connect(list, &QComboBox::activated, this, change);
+        return list;
+    };
+    cboClient = newList("cboClient", &TfrmTimeSheet::cboClientChange);
+    cboProject = newList("cboProject", &TfrmTimeSheet::cboProjectChange);
+    cboTask = newList("cboTask", &TfrmTimeSheet::cboTaskChange);
+    cboPhases = newList("cboPhases", &TfrmTimeSheet::cboPhasesChange);
+    cboActions = newList("cboActions", &TfrmTimeSheet::cboActionsChange);
+}
+
+QString TfrmTimeSheet::AccountText(int col, const QString& id) const
+{
+    const bool typedByHand =
+        (col == kTaskColumn && Config->ManualTaskEntry) || (col == kPhaseColumn && Config->ManualPhaseEntry);
+    if (id.isEmpty() || Config->IDsInFirstColumn || typedByHand)
+        return id;
+    switch (col) {
+    case kClientColumn:
+        return DM->GetClientName(id);
+    case kProjectColumn:
+        return DM->GetProjectDescription(id);
+    case kTaskColumn:
+        return DM->GetTaskDescription(id);
+    case kPhaseColumn:
+        return DM->GetPhaseDescription(id);
+    default:
+        return DM->GetActionDescription(id);
+    }
+}
+
+QString TfrmTimeSheet::AccountID(int col, int row) const
+{
+    const TTimeRecord* record = sgTimeSheet->Record(col, row);
+    return record ? record->Text : QString();
+}
+
+void TfrmTimeSheet::SetAccountCell(int col, const QString& id, bool showText)
+{
+    if (iARow < 1 || iARow >= sgTimeSheet->RowCount())
+        return;
+    sgTimeSheet->EnsureRecord(col, iARow).Text = id;
+    if (showText)
+        sgTimeSheet->SetCells(col, iARow, AccountText(col, id));
+    sgTimeSheet->Modified = true;
+}
+
+void TfrmTimeSheet::cboClientChange()
+{
+    SetAccountCell(kClientColumn, cboClient->CurrentID(), false);
+}
+
+void TfrmTimeSheet::cboProjectChange()
+{
+    const QString project = cboProject->CurrentID();
+    const QString client = DM->GetProjectClient(project);
+    if (!client.isEmpty())
+        SetAccountCell(kClientColumn, client, true);
+    SetAccountCell(kProjectColumn, project, false);
+}
+
+void TfrmTimeSheet::cboTaskChange()
+{
+    const QString task = cboTask->CurrentID();
+    if (!task.isEmpty()) {
+        const QString project = DM->GetTaskProject(task);
+        const QString client = project.isEmpty() ? QString() : DM->GetProjectClient(project);
+        if (!client.isEmpty())
+            SetAccountCell(kClientColumn, client, true);
+        if (!project.isEmpty())
+            SetAccountCell(kProjectColumn, project, true);
+    }
+    SetAccountCell(kTaskColumn, task, false);
+}
+
+void TfrmTimeSheet::cboPhasesChange()
+{
+    const QString phase = cboPhases->CurrentID();
+    const QString task = DM->GetPhaseTask(phase);
+    const QString project = task.isEmpty() ? QString() : DM->GetTaskProject(task);
+    const QString client = project.isEmpty() ? QString() : DM->GetProjectClient(project);
+    if (!client.isEmpty())
+        SetAccountCell(kClientColumn, client, true);
+    if (!project.isEmpty())
+        SetAccountCell(kProjectColumn, project, true);
+    if (!task.isEmpty())
+        SetAccountCell(kTaskColumn, task, true);
+    if (!phase.isEmpty())
+        SetAccountCell(kPhaseColumn, phase, true);
+}
+
+void TfrmTimeSheet::cboActionsChange()
+{
+    SetAccountCell(kActionColumn, cboActions->CurrentID(), false);
+}
+
+// --- Narrowing the lists -------------------------------------------------------------------------
+
+void TfrmTimeSheet::cboClientDropDown()
+{
+    if (Config->ClientsChanged)
+        DM->FillClientCombo(*cboClient->List(), BillingType == kOvertimeHours, true);
+}
+
+void TfrmTimeSheet::cboProjectEnter()
+{
+    if (iARow < 1 || !DatabaseReady())
+        return;
+    TBusyCursor busy;
+    const QString chosen = cboProject->CurrentID();
+    DM->FillProjectCombo(*cboProject->List(), AccountID(kClientColumn, iARow), Config->EmployeeID, true,
+                         BillingType == kOvertimeHours);
+    cboProject->SetCurrentID(chosen);
+}
+
+void TfrmTimeSheet::cboTaskEnter()
+{
+    if (iARow < 1 || !DatabaseReady() || !sgTimeSheet->Record(kProjectColumn, iARow))
+        return;
+    FilterTasks(AccountID(kProjectColumn, iARow));
+}
+
+void TfrmTimeSheet::FilterTasks(const QString& project)
+{
+    TBusyCursor busy;
+    const QString chosen = cboTask->CurrentID();
+    DM->FillTaskCombo(*cboTask->List(), project, Config->EmployeeID, true);
+    cboTask->SetCurrentID(chosen);
+}
+
+void TfrmTimeSheet::cboPhasesDropDown()
+{
+    if (Config->PhasesChanged && DatabaseReady())
+        DM->FillPhaseCombo(*cboPhases->List(), cboTask->CurrentID(), true);
+}
+
+void TfrmTimeSheet::cboActionsDropDown()
+{
+    if (Config->ActionsChanged && DatabaseReady())
+        DM->FillActionCombo(*cboActions->List(), true);
+}
+
+// --- Typing --------------------------------------------------------------------------------------
+
+QString TfrmTimeSheet::sgTimeSheetGetEditText(int col, int /*row*/, const QString& text) const
+{
+    const double increment = Config->MinimumBillingIncrement;
+    if (!IsDayColumn(col) || text.trimmed().isEmpty() || increment <= 0)
+        return text;
+    return CellHours(text) < increment ? TwoDecimals(increment) : text;
+}
+
+void TfrmTimeSheet::sgTimeSheetSetEditText(int col, int row, const QString& text)
+{
+    if (IsDayColumn(col)) {
+        sgTimeSheet->EnsureRecord(col, row).Hours = CellHours(text);
+        if (DatabaseReady() && DM->IsOpenHoliday(DateOfColumn(dte, col)))
+            MsgBox(TranslateMsg(QStringLiteral("Are you sure you want to enter hours on a holiday?")),
+                   mbOK | mbIconWarning);
+    } else if (col <= kActionColumn) {
+        LookUpAccountCell(col, row);
+    } else if (col == Config->cCommentsColumn) {
+        sgTimeSheet->EnsureRecord(col, row).Text = text;
+    }
+}
+
+// An account typed or pasted as text gets the ID it names, so the ID saved matches the text shown;
+// a text that names nothing leaves no ID, and the save's validation reports it.
+void TfrmTimeSheet::LookUpAccountCell(int col, int row)
+{
+    const QString text = sgTimeSheet->Cells(col, row).trimmed();
+    QString id;
+    if (!text.isEmpty() && DatabaseReady()) {
+        switch (col) {
+        case kClientColumn:
+            id = DM->ClientExists(text) ? text : DM->GetClientIDByName(text);
+            break;
+        case kProjectColumn:
+            id = DM->ProjectExists(text) ? text : DM->GetProjectIDByDescription(text);
+            break;
+        case kTaskColumn:
+            id = Config->ManualTaskEntry || DM->TaskExists(text) ? text : DM->GetTaskIDByDescription(text);
+            break;
+        case kPhaseColumn:
+            id = Config->ManualPhaseEntry ? text : IdInList(*cboPhases->List(), text);
+            break;
+        default:
+            id = IdInList(*cboActions->List(), text);
+            break;
+        }
+    }
+    sgTimeSheet->EnsureRecord(col, row).Text = id;
+}
+
+// --- Row commands --------------------------------------------------------------------------------
+
+void TfrmTimeSheet::sgTimeSheetMouseDown(const QPoint& position)
+{
+    const QModelIndex index = sgTimeSheet->indexAt(position);
+    if (index.isValid()) {
+        iARow = index.row() + 1;
+        iACol = index.column();
+    }
+    PopupMenu1->popup(sgTimeSheet->viewport()->mapToGlobal(position));
+}
+
+bool TfrmTimeSheet::IsDataRow(int row) const
+{
+    return row >= 1 && row < sgTimeSheet->RowCount();
+}
+
+void TfrmTimeSheet::Addrow1Click()
+{
+    if (!IsDataRow(iARow))
+        return;
+    sgTimeSheet->InsertRow(iARow + 1);
+    for (int col = 0; col < sgTimeSheet->ColCount(); ++col)
+        sgTimeSheet->EnsureRecord(col, iARow + 1);
+}
+
+void TfrmTimeSheet::Deleterow1Click()
+{
+    if (!IsDataRow(iARow))
+        return;
+    const bool wasLast = iARow == sgTimeSheet->RowCount() - 1;
+    sgTimeSheet->FreeRowRecords(iARow);
+    sgTimeSheet->DeleteRow(iARow);
+    if (wasLast && iARow > 1)
+        --iARow;
+    SumDayColumns();
+}
+
+void TfrmTimeSheet::Copyrow1Click()
+{
+    if (IsDataRow(iARow))
+        sgTimeSheet->CopyRow(iARow);
+}
+
+void TfrmTimeSheet::Pasterow1Click()
+{
+    if (!IsDataRow(iARow))
+        return;
+    sgTimeSheet->PasteRow(iARow);
+    LookUpPastedRow(iARow);
+    SumDayColumns();
+}
+
+void TfrmTimeSheet::LookUpPastedRow(int row)
+{
+    for (int col = kClientColumn; col <= kActionColumn; ++col)
+        LookUpAccountCell(col, row);
+    for (int col = kFirstDayColumn; col < Config->cCommentsColumn; ++col)
+        sgTimeSheet->EnsureRecord(col, row).Hours = CellHours(sgTimeSheet->Cells(col, row));
+    sgTimeSheet->EnsureRecord(Config->cCommentsColumn, row).Text = sgTimeSheet->Cells(Config->cCommentsColumn, row);
+}
+
+void TfrmTimeSheet::Addcomment1Click()
+{
+    if (!IsDataRow(iARow) || iACol < kFirstDayColumn)
+        return;
+    TTimeRecord& record = sgTimeSheet->EnsureRecord(iACol, iARow);
+    record.Text = InputBox(TranslateMsg(QStringLiteral("Enter comment")), TranslateMsg(QStringLiteral("Enter a comment")),
+                           record.Text);
+}

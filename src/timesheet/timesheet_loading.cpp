@@ -1,0 +1,301 @@
+// Loading a timesheet into the main window's grid, and the controls that choose which timesheet is
+// shown: the date picker, the billing type, the employee and equipment lists.
+
+#include "shell/main_window.h"
+
+#include "config/config.h"
+#include "data/data_module.h"
+#include "platform/lookup_combo.h"
+#include "platform/mf_string_grid.h"
+#include "shell/localizer.h"
+#include "util/busy_cursor.h"
+#include "util/messages.h"
+#include "util/quor_time.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+
+
+// A day cell's hours as loading adds them up: the user's number format, empty as 0.
+double LoadedHours(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double hours = QLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(trimmed));
+    return hours;
+}
+
+} // namespace
+
+void TfrmTimeSheet::LoadTimeSheet(int billingType)
+{
+    if (!DatabaseReady())
+        return;
+    OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"));
+    if (IsManagerLevel())
+        Config->EmployeeID = cboEmployee->CurrentID();
+    if (!Config->HideEquipment)
+        Config->EquipmentID = cboEquipment->CurrentID();
+    dte = PeriodStart(PeriodKind(), Config->StartOfWeek, DateEdit1->date());
+    shownPickerDate_ = DateEdit1->date();
+
+    TBusyCursor busy;
+    ClearTimeSheet();
+    const bool byProject = Approveprojects1->isChecked();
+    bApproved = DM->IsPeriodApproved(billingType, byProject, dte);
+    bSubmitted = DM->IsPeriodSubmitted(billingType, byProject, dte);
+    bHasRecords = DM->HasTimeInPeriod(byProject, dte);
+    FillTimeSheet(billingType, byProject, false, false, dte);
+    ApplyLoadedState(bHasRecords);
+    SumDayColumns();
+    if (sgTimeSheet->RowCount() < Config->TimesheetRows + 1)
+        sgTimeSheet->SetRowCount(Config->TimesheetRows + 1);
+    sgTimeSheet->verticalScrollBar()->setValue(0);
+    sgTimeSheet->Modified = false;
+}
+
+bool TfrmTimeSheet::FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours,
+                                  const QDate& periodStart)
+{
+    const TPeriodKind kind = PeriodKind();
+    const QList<TTimeEntry> records = ReadTimeRecords(DM->qry2, ReadingSubject(*Config, byProject), billingType,
+                                                      periodStart, PeriodEnd(kind, periodStart));
+    const bool found = !records.isEmpty();
+    if (found)
+        FillRows(GroupIntoRows(records, Config->DailyComments), noHours, periodStart);
+    else if (!Config->DefaultToPreviousWeeksTimesheet || fallback)
+        FillFromDefaultTimesheet();
+    else
+        FillTimeSheet(billingType, byProject, true, !Config->IncludePreviousData,
+                      PreviousPeriodStart(kind, periodStart));
+    // Only the period shown is marked: a previous period's holidays fall on other days.
+    if (!byProject && !noHours && billingType == kHolidayHours && periodStart == dte)
+        MarkOpenHolidays(periodStart);
+    return found;
+}
+
+void TfrmTimeSheet::FillFromDefaultTimesheet()
+{
+    const QList<TDefaultRow> rows = ReadDefaultTimesheet(Config->UserDataPath + QStringLiteral("DefaultTimeSheet.csv"));
+    for (int i = 0; i < rows.size() && i + 1 < sgTimeSheet->RowCount(); ++i) {
+        const int row = i + 1;
+        const TDefaultRow& line = rows[i];
+        const QStringList ids = {line.Client, line.Project, line.Task};
+        for (int col = 0; col < ids.size(); ++col) {
+            sgTimeSheet->EnsureRecord(col, row).Text = ids[col];
+            sgTimeSheet->SetCells(col, row, AccountText(col, ids[col]));
+        }
+        if (!line.Comment.isEmpty()) {
+            sgTimeSheet->SetCells(Config->cCommentsColumn, row, line.Comment);
+            sgTimeSheet->EnsureRecord(Config->cCommentsColumn, row).Text = line.Comment;
+        }
+    }
+}
+
+// One grid row per group of records. A period with more rows than the grid has gets more grid rows,
+// so that no stored hours are hidden; the save then asks for the rows to be reduced first.
+void TfrmTimeSheet::FillRows(const QList<TTimesheetRow>& rows, bool noHours, const QDate& periodStart)
+{
+    const TPeriodKind kind = PeriodKind();
+    if (rows.size() + 1 > sgTimeSheet->RowCount()) {
+        const int oldCount = sgTimeSheet->RowCount();
+        sgTimeSheet->SetRowCount(static_cast<int>(rows.size()) + 1);
+        for (int row = oldCount; row < sgTimeSheet->RowCount(); ++row)
+            ClearRow(row);
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        const int row = i + 1;
+        const TTimesheetRow& group = rows[i];
+        for (int col = 0; col < static_cast<int>(group.Account.size()); ++col) {
+            const QString& id = group.Account[static_cast<size_t>(col)];
+            if (id.isEmpty())
+                continue;
+            sgTimeSheet->SetCells(col, row, AccountText(col, id));
+            sgTimeSheet->EnsureRecord(col, row).Text = id;
+        }
+        for (const TTimeEntry& record : group.Records) {
+            const int col = ColumnOfDate(kind, Config->StartOfWeek, periodStart, record.WorkDate);
+            // A day the shown period lacks (the 31st carried into a shorter month) has no column.
+            if (noHours || !IsDayColumn(col))
+                continue;
+            const double hours = LoadedHours(sgTimeSheet->Cells(col, row)) + record.Hours;
+            sgTimeSheet->SetCells(col, row, QLocale().toString(hours, 'g', QLocale::FloatingPointShortest));
+            sgTimeSheet->EnsureRecord(col, row) = TTimeRecord{record.WorkDate, hours, record.Comments};
+        }
+        if (!group.Comment.isEmpty()) {
+            sgTimeSheet->SetCells(Config->cCommentsColumn, row, group.Comment);
+            sgTimeSheet->EnsureRecord(Config->cCommentsColumn, row).Text = group.Comment;
+        }
+    }
+}
+
+// The holidays a save will fill with holiday hours show those hours in their day's header.
+void TfrmTimeSheet::MarkOpenHolidays(const QDate& periodStart)
+{
+    const QDate periodEnd = PeriodEnd(PeriodKind(), periodStart);
+    for (const QDate& day : DM->DivisionHolidays()) {
+        if (day < periodStart || day > periodEnd)
+            continue;
+        if (Config->NoHolidaysOnWeekends && !IsWorkday(day))
+            continue;
+        if (!DM->IsOpenHoliday(day))
+            continue;
+        const int col = ColumnOfDate(PeriodKind(), Config->StartOfWeek, periodStart, day);
+        if (IsDayColumn(col))
+            sgTimeSheet->SetCells(col, 0, QLocale().toString(Config->HoursPerDay, 'f', 2));
+    }
+}
+
+void TfrmTimeSheet::ApplyLoadedState(bool hasRecords)
+{
+    const QChar level = Config->SecurityLevel;
+    const bool byProject = Approveprojects1->isChecked();
+    const bool closed = hasRecords && (bSubmitted || bApproved);
+    const bool secondManager = level == u'M' || level == u'T';
+    SetCommandEnabled(btnSubmit, !closed && !byProject);
+
+    const bool editable =
+        !closed || (level != u'U' && (!secondManager || Config->ManagersEditTimesheets));
+    sgTimeSheet->setEnabled(editable);
+    sgTimeSheet->setBackgroundRole(editable ? QPalette::Base : QPalette::Button);
+
+    SetCommandEnabled(btnSave, !(hasRecords && bApproved && !IsManagerLevel()) && !byProject);
+    SetCommandEnabled(btnApprove, (hasRecords && level == u'A') || (!bApproved && secondManager));
+    SetCommandEnabled(Approvetimesheet1, btnApprove->isEnabled());
+    if (IsPastEntryClosed(Config->PastTimeEntryPeriod, Config->StartOfWeek, level, dte, QDate::currentDate())) {
+        btnSave->setEnabled(false);
+        btnSubmit->setEnabled(false);
+        MsgBox(TranslateMsg(QStringLiteral("You are not allowed to enter timesheets for this date.")),
+               mbOK | mbIconWarning);
+    }
+    Savetimesheet1->setEnabled(btnSave->isEnabled());
+    SetCommandEnabled(Submittimesheet1, btnSubmit->isEnabled());
+
+    if (byProject && bApproved)
+        ShowStatus(QStringLiteral("Project approved"));
+    else if (bApproved)
+        ShowStatus(QStringLiteral("Approved"));
+    else if (bSubmitted)
+        ShowStatus(QStringLiteral("Submitted"));
+    else
+        ShowStatus(QStringLiteral("UnSubmitted"));
+}
+
+void TfrmTimeSheet::ShowStatus(const QString& text)
+{
+    StatusPanel1->setText(TranslateMsg(text));
+}
+
+// --- Choosing the period -------------------------------------------------------------------------
+
+void TfrmTimeSheet::DateEdit1CloseUp()
+{
+    ChangePeriod();
+    bChanged = true;
+}
+
+void TfrmTimeSheet::DateEdit1Exit()
+{
+    if (!bChanged && DateEdit1->date() != shownPickerDate_)
+        ChangePeriod();
+    bChanged = false;
+}
+
+// The save is offered before the columns change: a modified grid is saved with the columns of the
+// period it was typed in.
+void TfrmTimeSheet::ChangePeriod()
+{
+    if (!DatabaseReady())
+        return;
+    OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"));
+    sgTimeSheet->Modified = false;
+    RefreshPeriodColumns();
+    LoadTimeSheet(rgBillingTypeIndex());
+}
+
+// --- Choosing the billing type and the subject ---------------------------------------------------
+
+int TfrmTimeSheet::rgBillingTypeIndex() const
+{
+    for (int type = 0; type < billingTypeButtons_.size(); ++type)
+        if (billingTypeButtons_[type]->isChecked())
+            return type;
+    return 0;
+}
+
+void TfrmTimeSheet::SetBillingTypeIndex(int billingType)
+{
+    billingTypeButtons_[billingType]->setChecked(true);
+}
+
+void TfrmTimeSheet::rgBillingTypeClick(int billingType)
+{
+    if (!DatabaseReady())
+        return;
+    if (billingType != 0 && DM->GetEmployeeType(Config->EmployeeID) != 0) {
+        MsgBox(TranslateMsg(QStringLiteral("Hourly employees can only enter regular hours.")), mbOK | mbIconWarning);
+        SetBillingTypeIndex(0);
+        BillingType = 0;
+        return;
+    }
+    LoadTimeSheet(billingType);
+    DM->FillClientCombo(*cboClient->List(), billingType == kOvertimeHours, true);
+    BillingType = billingType;
+}
+
+void TfrmTimeSheet::cboEmployeeChange()
+{
+    Config->TrackingEquipment = false;
+    if (!sgTimeSheet->Modified || !Config->EmployeeID.isEmpty() || !Config->EquipmentID.isEmpty())
+        LoadTimeSheet(rgBillingTypeIndex());
+    else if (IsManagerLevel())
+        Config->EmployeeID = cboEmployee->CurrentID();
+    SetCommandEnabled(btnRejectTimesheet, IsManagerLevel());
+    SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
+    if (Config->LimitProjectsByEmployee)
+        DM->FillProjectCombo(*cboProject->List(), QString(), Config->EmployeeID, true, BillingType == kOvertimeHours);
+    if (Config->LimitTasksByEmployee)
+        DM->FillTaskCombo(*cboTask->List(), QString(), Config->EmployeeID, true);
+    cboEquipment->ClearChoice();
+    Config->EquipmentID.clear();
+}
+
+void TfrmTimeSheet::cboEquipmentChange()
+{
+    Config->TrackingEquipment = true;
+    const QChar level = Config->SecurityLevel;
+    if (!sgTimeSheet->Modified || !Config->EquipmentID.isEmpty() || !Config->EmployeeID.isEmpty())
+        LoadTimeSheet(rgBillingTypeIndex());
+    else if (level == u'A' || level == u'M')
+        Config->EquipmentID = cboEquipment->CurrentID();
+    SetCommandEnabled(btnRejectTimesheet, level == u'A' || level == u'M');
+    SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
+    if (Config->LimitProjectsByEmployee)
+        DM->FillProjectCombo(*cboProject->List(), QString(), QString(), true, BillingType == kOvertimeHours);
+    if (Config->LimitTasksByEmployee)
+        DM->FillTaskCombo(*cboTask->List(), QString(), QString(), true);
+    cboEmployee->ClearChoice();
+    Config->EmployeeID.clear();
+}
+
+void TfrmTimeSheet::cboEmployeeDropDown()
+{
+    if (Config->EmployeesChanged && DatabaseReady())
+        DM->FillEmployeeCombo(*cboEmployee->List(), true, true);
+}
+
+void TfrmTimeSheet::cboEquipmentDropDown()
+{
+    if (Config->EquipmentChanged && DatabaseReady())
+        DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
+}

@@ -1,0 +1,199 @@
+#include "timesheet/timesheet_store.h"
+
+#include "config/config.h"
+#include "data/data_module.h"
+#include "util/quor_strings.h"
+#include "util/quor_time.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+const std::array<QString, 5> kAccountColumns = {QStringLiteral("ClientID"), QStringLiteral("ProjectID"),
+                                                QStringLiteral("TaskID"), QStringLiteral("PhaseID"),
+                                                QStringLiteral("ActionID")};
+
+// The subject's condition with its bound value.
+QString SubjectCondition(const TTimeSubject& subject, TParams& params)
+{
+    if (subject.ByProject) {
+        params.append({QStringLiteral(":subject"), subject.Project});
+        return QStringLiteral("ProjectID=:subject");
+    }
+    params.append({QStringLiteral(":subject"), subject.KeyValue});
+    return subject.KeyColumn + QStringLiteral("=:subject");
+}
+
+TParams PeriodParams(const QDate& from, const QDate& to, int billingType)
+{
+    return {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}, {QStringLiteral(":billingType"), billingType}};
+}
+
+void InsertEntry(QSqlQuery& query, const TTimesheetSave& save, const TTimeEntry& entry)
+{
+    const TTimeSubject& subject = save.Subject;
+    TParams params{{QStringLiteral(":subject"), subject.KeyValue},
+                   {QStringLiteral(":workDate"), entry.WorkDate},
+                   {QStringLiteral(":hours"), SQLNumberText(entry.Hours).toDouble()},
+                   {QStringLiteral(":comments"), entry.Comments},
+                   {QStringLiteral(":submitted"), save.Submitted ? 1 : 0},
+                   {QStringLiteral(":approved"), save.Approved ? 1 : 0},
+                   {QStringLiteral(":billingType"), save.BillingType}};
+    for (size_t i = 0; i < kAccountColumns.size(); ++i)
+        params.append({QLatin1Char(':') + kAccountColumns[i], OptionalRef(entry.Account[i])});
+    Execute(query,
+            QStringLiteral("INSERT INTO %1 (%2,WorkDate,ClientID,ProjectID,TaskID,PhaseID,ActionID,Hours,Comments,"
+                           "Submitted,Approved,BillingType) VALUES(:subject,:workDate,:ClientID,:ProjectID,"
+                           ":TaskID,:PhaseID,:ActionID,:hours,:comments,:submitted,:approved,:billingType)")
+                .arg(subject.Table, subject.KeyColumn),
+            params);
+}
+
+void InsertHolidayRecord(QSqlQuery& query, const TTimesheetSave& save, const QDate& day)
+{
+    Execute(query,
+            QStringLiteral("INSERT INTO %1 (%2,WorkDate,Hours,Submitted,Approved,BillingType)"
+                           " VALUES(:subject,:workDate,:hours,:submitted,:approved,1)")
+                .arg(save.Subject.Table, save.Subject.KeyColumn),
+            {{QStringLiteral(":subject"), save.Subject.KeyValue},
+             {QStringLiteral(":workDate"), day},
+             {QStringLiteral(":hours"), SQLNumberText(save.HoursPerDay).toDouble()},
+             {QStringLiteral(":submitted"), save.Submitted ? 1 : 0},
+             {QStringLiteral(":approved"), save.Approved ? 1 : 0}});
+}
+
+// Holidays of the period on which the subject has no record yet get a day of holiday hours. The
+// division's holidays are read once; only a holiday inside the period asks about records.
+void AddHolidayRecords(TDM& dm, const TTimesheetSave& save)
+{
+    if (save.HoursPerDay <= 0)
+        return;
+    for (const QDate& day : dm.DivisionHolidays()) {
+        if (day < save.From || day > save.To)
+            continue;
+        if (save.NoHolidaysOnWeekends && !IsWorkday(day))
+            continue;
+        if (dm.IsOpenHoliday(day))
+            InsertHolidayRecord(dm.qry1, save, day);
+    }
+}
+
+void InsertManualAccount(QSqlQuery& query, const QString& table, const QString& keyColumn, const QString& id)
+{
+    Execute(query,
+            QStringLiteral("INSERT INTO %1 (%2,Description,Active) VALUES(:id,:description,1)").arg(table, keyColumn),
+            {{QStringLiteral(":id"), id}, {QStringLiteral(":description"), id}});
+}
+
+} // namespace
+
+double CellHours(const QString& text)
+{
+    try {
+        return ExtractNumber(text.trimmed());
+    } catch (const TError&) {
+        return 0.0;
+    }
+}
+
+TTimeSubject ReadingSubject(const TConfig& config, bool byProject)
+{
+    TTimeSubject subject = WritingSubject(config);
+    if (!config.TrackingEquipment && subject.KeyValue.isEmpty())
+        subject.KeyValue = config.LoginID;
+    subject.ByProject = byProject;
+    subject.Project = config.ApproveProject;
+    return subject;
+}
+
+TTimeSubject WritingSubject(const TConfig& config)
+{
+    if (config.TrackingEquipment)
+        return {QStringLiteral("EquipmentTime"), QStringLiteral("EquipmentID"), config.EquipmentID, false, {}};
+    return {QStringLiteral("EmployeeTime"), QStringLiteral("EmployeeID"), config.EmployeeID, false, {}};
+}
+
+QList<TTimeEntry> ReadTimeRecords(QSqlQuery& query, const TTimeSubject& subject, int billingType,
+                                  const QDate& from, const QDate& to)
+{
+    TParams params = PeriodParams(from, to, billingType);
+    const QString condition = SubjectCondition(subject, params);
+    TRows rows = Open(query,
+                      QStringLiteral("SELECT ClientID,ProjectID,TaskID,PhaseID,ActionID,WorkDate,Hours,Comments"
+                                     " FROM %1 WHERE %2 AND BillingType=:billingType"
+                                     " AND WorkDate BETWEEN :from AND :to\n"
+                                     " ORDER BY ClientID,ProjectID,TaskID,PhaseID,ActionID")
+                          .arg(subject.Table, condition),
+                      params);
+    QList<TTimeEntry> records;
+    while (rows.Next()) {
+        TTimeEntry record;
+        for (size_t i = 0; i < kAccountColumns.size(); ++i)
+            record.Account[i] = rows.Text(kAccountColumns[i]);
+        record.WorkDate = rows.Date(QStringLiteral("WorkDate"));
+        record.Hours = rows.Real(QStringLiteral("Hours"));
+        record.Comments = rows.Text(QStringLiteral("Comments"));
+        records.append(record);
+    }
+    return records;
+}
+
+QList<TTimesheetRow> GroupIntoRows(const QList<TTimeEntry>& records, bool dailyComments)
+{
+    QList<TTimesheetRow> rows;
+    for (const TTimeEntry& record : records) {
+        const bool joinsLastRow = !rows.isEmpty() && rows.last().Account == record.Account &&
+                                  (dailyComments || rows.last().Comment == record.Comments);
+        if (!joinsLastRow)
+            rows.append({record.Account, record.Comments, {}});
+        rows.last().Records.append(record);
+    }
+    return rows;
+}
+
+void WriteTimesheet(TDM& dm, const TTimesheetSave& save)
+{
+    TTransaction transaction(dm.Connection());
+    DeleteTimesheetRecords(dm.qry1, save.Subject, save.From, save.To, save.BillingType);
+    for (const TTimeEntry& entry : save.Entries)
+        InsertEntry(dm.qry1, save, entry);
+    AddHolidayRecords(dm, save);
+    transaction.Commit();
+}
+
+void DeleteTimesheetRecords(QSqlQuery& query, const TTimeSubject& subject, const QDate& from, const QDate& to,
+                            int billingType)
+{
+    Execute(query,
+            QStringLiteral("DELETE FROM %1 WHERE %2=:subject AND WorkDate BETWEEN :from AND :to"
+                           " AND BillingType=:billingType")
+                .arg(subject.Table, subject.KeyColumn),
+            PeriodParams(from, to, billingType) + TParams{{QStringLiteral(":subject"), subject.KeyValue}});
+}
+
+void CreateManualTask(QSqlQuery& query, const QString& id)
+{
+    InsertManualAccount(query, QStringLiteral("Tasks"), QStringLiteral("TaskID"), id);
+}
+
+void CreateManualPhase(QSqlQuery& query, const QString& id)
+{
+    InsertManualAccount(query, QStringLiteral("Phases"), QStringLiteral("PhaseID"), id);
+}
+
+QList<TDefaultRow> ReadDefaultTimesheet(const QString& fileName)
+{
+    QList<TDefaultRow> rows;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const QChar separator(u';');
+        rows.append({ExtractField(line, separator, 0), ExtractField(line, separator, 1),
+                     ExtractField(line, separator, 2), ExtractField(line, separator, 3)});
+    }
+    return rows;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Reading and writing the time records behind a timesheet: whose records they are, the records of
+// one period and billing type, the grouping of records into grid rows, and the save that replaces a
+// period's records in one transaction.
+
+#include "data/sql.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <array>
+
+class TConfig;
+class TDM;
+
+// The five account IDs of a row, in the order of the grid's account columns.
+using TAccountIDs = std::array<QString, 5>;
+enum TAccountColumn
+{
+    kClientColumn = 0,
+    kProjectColumn = 1,
+    kTaskColumn = 2,
+    kPhaseColumn = 3,
+    kActionColumn = 4
+};
+
+// The billing types stored with every time record.
+enum TBillingType
+{
+    kRegularHours = 0,
+    kHolidayHours = 1,
+    kSickdayHours = 2,
+    kOvertimeHours = 3
+};
+
+// The hours in a day cell's text, read leniently: the first number in it, 0 when there is none.
+double CellHours(const QString& text);
+
+// Whose time records a timesheet shows: a table, its key column and the key's value, or, for project
+// approval, every record of one project.
+struct TTimeSubject
+{
+    QString Table;
+    QString KeyColumn;
+    QString KeyValue;
+    bool ByProject = false;
+    QString Project;
+};
+
+// The subject shown: the equipment, or the employee (the logged-in user while none is chosen), or the
+// project being approved.
+TTimeSubject ReadingSubject(const TConfig& config, bool byProject);
+// The subject written and deleted: the chosen employee or equipment, even when none is chosen.
+TTimeSubject WritingSubject(const TConfig& config);
+
+// One stored record of a day, or one day cell to be written.
+struct TTimeEntry
+{
+    TAccountIDs Account;
+    QDate WorkDate;
+    double Hours = 0;
+    QString Comments;
+};
+
+// The subject's records of one billing type from `from` to `to`, ordered by account.
+QList<TTimeEntry> ReadTimeRecords(QSqlQuery& query, const TTimeSubject& subject, int billingType,
+                                  const QDate& from, const QDate& to);
+
+// A grid row built from records of the same account (and, unless comments are kept per day, the
+// same comment).
+struct TTimesheetRow
+{
+    TAccountIDs Account;
+    QString Comment;
+    QList<TTimeEntry> Records;
+};
+
+// Groups records read in account order into rows: a record joins the row before it when its account
+// equals that row's and either dailyComments is on or its comment equals the row's comment.
+QList<TTimesheetRow> GroupIntoRows(const QList<TTimeEntry>& records, bool dailyComments);
+
+// A save: the period's records of one billing type are replaced by the entries, and open holidays of
+// the period receive their holiday records.
+struct TTimesheetSave
+{
+    TTimeSubject Subject;
+    QDate From;
+    QDate To;
+    int BillingType = 0;
+    bool Submitted = false;
+    bool Approved = false;
+    QList<TTimeEntry> Entries;
+    double HoursPerDay = 0;
+    bool NoHolidaysOnWeekends = false;
+};
+
+// Runs the save in one transaction on qry1; throws EDatabaseError, and then nothing has changed.
+void WriteTimesheet(TDM& dm, const TTimesheetSave& save);
+// Deletes the subject's records of the billing type from `from` to `to`.
+void DeleteTimesheetRecords(QSqlQuery& query, const TTimeSubject& subject, const QDate& from, const QDate& to,
+                            int billingType);
+
+// Creates an active task or phase whose ID and description are both id (typed by hand into the grid).
+void CreateManualTask(QSqlQuery& query, const QString& id);
+void CreateManualPhase(QSqlQuery& query, const QString& id);
+
+// A line of the default timesheet file: client, project and task IDs and a comment.
+struct TDefaultRow
+{
+    QString Client;
+    QString Project;
+    QString Task;
+    QString Comment;
+};
+
+// The rows of the default timesheet file, one a line, fields separated by ";" with the double quote
+// as quote character. A file that does not exist gives no rows.
+QList<TDefaultRow> ReadDefaultTimesheet(const QString& fileName);

@@ -1,0 +1,203 @@
+#include "timesheet_window_fixture.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+void TimesheetWindowTest::SetUp()
+{
+    DatabaseTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    Exec("INSERT INTO Clients (ClientID, Name, Active, AllowOvertime) VALUES ('C1', 'Acme', 1, 0)");
+    Exec("INSERT INTO Clients (ClientID, Name, Active, AllowOvertime) VALUES ('C2', 'Globex', 1, 1)");
+    Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Active) VALUES ('P1', 'Website', 'C1', 1)");
+    Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Active) VALUES ('P2', 'Audit', 'C2', 1)");
+    Exec("INSERT INTO Tasks (TaskID, Description, ProjectID, Active) VALUES ('T1', 'Design', 'P1', 1)");
+    Exec("INSERT INTO Tasks (TaskID, Description, ProjectID, Active) VALUES ('T2', 'Review', 'P2', 1)");
+    Exec("INSERT INTO Phases (PhaseID, Description, TaskID, Active) VALUES ('PH1', 'Draft', 'T1', 1)");
+    Exec("INSERT INTO Actions (ActionID, Description, Active) VALUES ('A1', 'Meeting', 1)");
+    AddEmployee("E1", "U");
+    // The configuration and data module of the fixture make way for the window's own.
+    delete DM;
+    DM = nullptr;
+    delete Config;
+    Config = nullptr;
+}
+
+void TimesheetWindowTest::TearDown()
+{
+    window_.reset();
+    DatabaseTest::TearDown();
+}
+
+void TimesheetWindowTest::Open(const std::function<void(TConfig&)>& options)
+{
+    window_ = std::make_unique<TfrmTimeSheet>();
+    UseDatabaseInConfig();
+    if (options)
+        options(*Config);
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    DM = new TDM();
+    DM->AfterConnected = [window = window_.get()] { window->Initialize(); };
+    DM->Initialize();
+    QApplication::processEvents();
+}
+
+void TimesheetWindowTest::Close()
+{
+    window_->close();
+    window_.reset();
+    delete DM;
+    DM = nullptr;
+}
+
+TMFStringGrid* TimesheetWindowTest::Grid() const
+{
+    return window_->findChild<TMFStringGrid*>("sgTimeSheet");
+}
+
+TMFStringGrid* TimesheetWindowTest::Totals() const
+{
+    return window_->findChild<TMFStringGrid*>("sgTotals");
+}
+
+QAction* TimesheetWindowTest::Command(const char* name) const
+{
+    auto* action = window_->findChild<QAction*>(name);
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+}
+
+TLookupCombo* TimesheetWindowTest::List(const char* name) const
+{
+    auto* list = window_->findChild<TLookupCombo*>(name);
+    EXPECT_NE(list, nullptr) << name;
+    return list;
+}
+
+QString TimesheetWindowTest::Status() const
+{
+    return window_->findChild<QLabel*>("StatusPanel1")->text();
+}
+
+void TimesheetWindowTest::ShowWeek(const QDate& date)
+{
+    auto* picker = window_->findChild<QDateEdit*>("DateEdit1");
+    picker->setDate(date);
+    emit picker->calendarWidget()->clicked(date);
+    QApplication::processEvents();
+}
+
+void TimesheetWindowTest::ChooseEmployee(const QString& id)
+{
+    TLookupCombo* list = List("cboEmployee");
+    const int row = list->RowOfId(id);
+    ASSERT_GE(row, 0) << id.toStdString();
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+}
+
+void TimesheetWindowTest::ChooseBillingType(int type)
+{
+    window_->findChild<QRadioButton*>(QStringLiteral("rgBillingType%1").arg(type))->click();
+}
+
+void TimesheetWindowTest::ChooseAccount(int col, int row, const QString& id)
+{
+    const char* names[] = {"cboClient", "cboProject", "cboTask", "cboPhases", "cboActions"};
+    TMFStringGrid* grid = Grid();
+    grid->setFocus();
+    // Selecting the cell opens its list; a cell that is current already opens it when clicked.
+    if (grid->Col() == col && grid->Row() == row)
+        emit grid->cellClicked(row - 1, col);
+    else
+        grid->SetCurrentCell(col, row);
+    TLookupCombo* list = List(names[col]);
+    ASSERT_TRUE(list->isVisible()) << names[col];
+    const int entry = list->RowOfId(id);
+    ASSERT_GE(entry, 0) << id.toStdString();
+    list->setCurrentIndex(entry);
+    emit list->activated(entry);
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(list->isVisible());
+}
+
+void TimesheetWindowTest::Type(int col, int row, const QString& text)
+{
+    TMFStringGrid* grid = Grid();
+    if (!grid->item(row - 1, col))
+        grid->SetCells(col, row, "");
+    grid->SetCurrentCell(col, row);
+    grid->editItem(grid->item(row - 1, col));
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row - 1, col)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+void TimesheetWindowTest::Save()
+{
+    Command("Savetimesheet1")->trigger();
+}
+
+void TimesheetWindowTest::AddEmployee(const QString& id, const QString& level, int type) const
+{
+    Exec("INSERT INTO Employees (EmployeeID, Name, Level, Type, Active) VALUES (:id, :name, :level, :type, 1)",
+         {{":id", id}, {":name", "Name of " + id}, {":level", level}, {":type", type}});
+}
+
+void TimesheetWindowTest::AddTime(const QString& employee, const QDate& day, const QStringList& account,
+                                  double hours, const QString& comment, int billingType, int submitted,
+                                  int approved) const
+{
+    TParams params = {{":employee", employee}, {":day", day},         {":hours", hours},
+                      {":comment", comment},   {":type", billingType}, {":submitted", submitted},
+                      {":approved", approved}};
+    const QStringList columns = {":client", ":project", ":task", ":phase", ":action"};
+    for (int i = 0; i < columns.size(); ++i)
+        params.append({columns[i], OptionalRef(i < account.size() ? account[i] : QString())});
+    Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, ClientID, ProjectID, TaskID, PhaseID, ActionID, Hours,"
+         " Comments, BillingType, Submitted, Approved) VALUES (:employee, :day, :client, :project, :task, :phase,"
+         " :action, :hours, :comment, :type, :submitted, :approved)",
+         params);
+}
+
+void TimesheetWindowTest::AddHoliday(const QDate& day) const
+{
+    Exec("INSERT INTO Holidays (HolidayDate, Holiday) VALUES (:day, 'Feast')", {{":day", day}});
+}
+
+QStringList TimesheetWindowTest::StoredTime(const QString& employee) const
+{
+    QStringList stored;
+    TRows rows = ::Open(DM->qry3,
+                      "SELECT WorkDate, ClientID, ProjectID, TaskID, PhaseID, ActionID, Hours, Comments, BillingType"
+                      " FROM EmployeeTime WHERE EmployeeID = :employee"
+                      " ORDER BY WorkDate, BillingType, ClientID, ProjectID, TaskID, Hours",
+                      {{":employee", employee}});
+    while (rows.Next()) {
+        QStringList fields = {rows.Date("WorkDate").toString(Qt::ISODate)};
+        for (const char* column : {"ClientID", "ProjectID", "TaskID", "PhaseID", "ActionID"})
+            fields << rows.Text(column);
+        fields << QString::number(rows.Real("Hours")) << rows.Text("Comments")
+               << QString::number(rows.Integer("BillingType"));
+        stored << fields.join(' ');
+    }
+    return stored;
+}
+
+QStringList TimesheetWindowTest::RowTexts(int row) const
+{
+    QStringList texts;
+    for (int col = 0; col < Grid()->ColCount(); ++col)
+        texts << Grid()->Cells(col, row);
+    return texts;
+}

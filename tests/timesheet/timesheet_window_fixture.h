@@ -1,0 +1,81 @@
+#pragma once
+// The main window on a real database: a few clients, projects, tasks, a phase, an action and
+// employees, the window created, connected and logged in as the program does it, and helpers that
+// work the grid the way a user does.
+
+#include "config/config.h"
+#include "data/data_module.h"
+#include "platform/lookup_combo.h"
+#include "platform/mf_string_grid.h"
+#include "shell/main_window.h"
+
+#include "support/database_test.h"
+#include "support/recording_prompter.h"
+
+#include <QAction>
+#include <QDate>
+#include <functional>
+#include <memory>
+
+// A Monday well in the past; the week the tests type into.
+inline const QDate kWeek(2026, 11, 2);
+
+// The columns of a weekly grid starting on Monday.
+enum TWeekColumn
+{
+    kMonday = 5,
+    kTuesday,
+    kWednesday,
+    kThursday,
+    kFriday,
+    kSaturday,
+    kSunday,
+    kComment
+};
+
+class TimesheetWindowTest : public DatabaseTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the window with the options set by `options`, connects and logs in.
+    void Open(const std::function<void(TConfig&)>& options = {});
+    // Closes the window as the user does; Yes or No answers the save question when one is asked.
+    void Close();
+
+    TMFStringGrid* Grid() const;
+    TMFStringGrid* Totals() const;
+    QAction* Command(const char* name) const;
+    TLookupCombo* List(const char* name) const;
+    QString Status() const;
+
+    // Chooses the week shown through the date picker's calendar.
+    void ShowWeek(const QDate& date);
+    void ChooseEmployee(const QString& id);
+    void ChooseBillingType(int type);
+    // Picks the entry with that ID from the list that opens over an account cell.
+    void ChooseAccount(int col, int row, const QString& id);
+    // Types text into a cell's editor and commits it with Return.
+    void Type(int col, int row, const QString& text);
+    void Save();
+
+    void AddEmployee(const QString& id, const QString& level, int type = 0) const;
+    void AddTime(const QString& employee, const QDate& day, const QStringList& account, double hours,
+                 const QString& comment = {}, int billingType = 0, int submitted = 0, int approved = 0) const;
+    void AddHoliday(const QDate& day) const;
+    // The stored records of an employee as "date client project task phase action hours comment type",
+    // in date and account order.
+    QStringList StoredTime(const QString& employee) const;
+    // The texts of a grid row from column 0 to the comment column.
+    QStringList RowTexts(int row) const;
+
+    TRecordingPrompter prompter_;
+    std::unique_ptr<TfrmTimeSheet> window_;
+};
+
+// Readable QString values in the messages of failed expectations.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
