@@ -109,6 +109,8 @@ public:
     bool Send(const TSmtpServer& server, const TMailMessage& message, QString& error) override;
 
 private:
+    // A fresh handle aimed at the server; false when the host or port cannot be used.
+    bool StartTransfer(const TSmtpServer& server, QString& error);
     void SetServer(const TSmtpServer& server);
     void SetEnvelope(const TMailMessage& message);
     void SetContent(const TMailMessage& message);
@@ -127,15 +129,25 @@ private:
 
 bool TCurlSmtpClient::Send(const TSmtpServer& server, const TMailMessage& message, QString& error)
 {
-    const QString host = CheckedHost(server.Host);
-    if (host.isEmpty()) {
-        error = QStringLiteral("Invalid SMTP mail host: %1").arg(server.Host);
-        return false;
-    }
     if (const QString missing = MissingFile(message); !missing.isEmpty()) {
         error = QStringLiteral("Cannot open file \"%1\".").arg(missing);
         return false;
     }
+    if (!StartTransfer(server, error))
+        return false;
+    SetServer(server);
+    SetEnvelope(message);
+    SetContent(message);
+    const CURLcode code = curl_easy_perform(curl_.get());
+    if (code != CURLE_OK)
+        error = FailureText(code);
+    curl_.reset(); // says QUIT and closes the connection
+    mime_.reset();
+    return code == CURLE_OK;
+}
+
+bool TCurlSmtpClient::StartTransfer(const TSmtpServer& server, QString& error)
+{
     InitialiseCurlOnce();
     curl_.reset(curl_easy_init());
     url_.reset(curl_url());
@@ -147,22 +159,19 @@ bool TCurlSmtpClient::Send(const TSmtpServer& server, const TMailMessage& messag
         error = QStringLiteral("The mail library could not be started.");
         return false;
     }
+    const QString host = CheckedHost(server.Host);
     curl_url_set(url_.get(), CURLUPART_SCHEME, "smtp", 0);
-    if (curl_url_set(url_.get(), CURLUPART_HOST, host.toLatin1().constData(), 0) != CURLUE_OK) {
+    if (host.isEmpty() ||
+        curl_url_set(url_.get(), CURLUPART_HOST, host.toLatin1().constData(), 0) != CURLUE_OK) {
         error = QStringLiteral("Invalid SMTP mail host: %1").arg(server.Host);
         return false;
     }
-    curl_url_set(url_.get(), CURLUPART_PORT, QByteArray::number(server.Port).constData(), 0);
-
-    SetServer(server);
-    SetEnvelope(message);
-    SetContent(message);
-    const CURLcode code = curl_easy_perform(curl_.get());
-    if (code != CURLE_OK)
-        error = FailureText(code);
-    curl_.reset(); // says QUIT and closes the connection
-    mime_.reset();
-    return code == CURLE_OK;
+    if (server.Port == 0 || curl_url_set(url_.get(), CURLUPART_PORT,
+                                         QByteArray::number(server.Port).constData(), 0) != CURLUE_OK) {
+        error = QStringLiteral("Invalid SMTP port: %1").arg(server.Port);
+        return false;
+    }
+    return true;
 }
 
 void TCurlSmtpClient::SetServer(const TSmtpServer& server)
