@@ -147,10 +147,13 @@ std::optional<TOptionsProblem> CheckBackupTimerInterval(TOptionsSettings& s)
                       TOptionsField::BackupTimerInterval);
 }
 
+// The data folder's own "Reports" folder is what an empty field stands for, so it passes even
+// before it exists.
 std::optional<TOptionsProblem> CheckReportsPath(TOptionsSettings& s)
 {
     const QString path = s.ReportsPath.trimmed();
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    const bool dataFolder = WithTrailingSlash(path) == WithTrailingSlash(s.DataPath + kReportsFolder);
+    if (path.isEmpty() || dataFolder || QFileInfo(path).isDir())
         return std::nullopt;
     return NotValid(s.ReportsPath, "is not a valid reports path.", TOptionsPage::Reporting,
                     TOptionsField::ReportsPath);
@@ -480,6 +483,14 @@ QStringList AvailableLanguages(const QString& dataPath)
     return languages;
 }
 
+QStringList OfferedLanguages(const QString& dataPath)
+{
+    QStringList languages = AvailableLanguages(dataPath);
+    if (!languages.contains(kEnglish))
+        languages.prepend(kEnglish);
+    return languages;
+}
+
 QStringList WeekDayNames()
 {
     QStringList names;
@@ -542,7 +553,7 @@ TOptionsSettings OptionsSettingsFromConfig(const TConfig& c, bool security)
     s.MinimumBillingIncrement = HoursText(c.MinimumBillingIncrement);
     s.FontName = c.Font.Name;
     s.FontSize = c.Font.Size;
-    s.Languages = AvailableLanguages(c.DataPath);
+    s.Languages = OfferedLanguages(c.DataPath);
     s.Language = c.Language;
     s.Security = security;
     s.UseWindowsLogin = c.UseWindowsLogin;

@@ -185,6 +185,9 @@ struct TOptionsCheckContext
 QStringList OfferedProtocols(const QString& configuredProtocol);
 // The names, without extension, of the "*.lng" files in the "Languages" folder of dataPath.
 QStringList AvailableLanguages(const QString& dataPath);
+// The languages the window offers: those files, and "English", which needs none, first when no file
+// is named so.
+QStringList OfferedLanguages(const QString& dataPath);
 // "Sunday" ... "Saturday".
 QStringList WeekDayNames();
 

@@ -680,11 +680,10 @@ void TfrmOptions::FormCreate()
 void TfrmOptions::HideDataPage()
 {
     PageControl1->setTabVisible(PageControl1->indexOf(tabData), false);
+    dedtDataPath->setEnabled(false);
     const bool administrator = Config->SecurityLevel == u'A';
-    for (QWidget* control : tabData->findChildren<QWidget*>())
-        control->setEnabled(false);
-    for (QWidget* control : {static_cast<QWidget*>(chkBackup), static_cast<QWidget*>(edtTimerInterval)})
-        control->setEnabled(administrator);
+    chkBackup->setEnabled(administrator);
+    edtTimerInterval->setEnabled(administrator);
 }
 
 void TfrmOptions::ShowPagesForLevel()
