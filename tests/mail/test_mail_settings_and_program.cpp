@@ -172,6 +172,16 @@ TEST_F(MailProgram, RecipientTextCannotPassForAnOption)
     EXPECT_TRUE(arguments.last().startsWith("mailto:"));
 }
 
+TEST_F(MailProgram, RecipientTextCannotAddFieldsToTheMailLink)
+{
+    mail.Too = QStringLiteral("ann@example.org?attach=/home/someone/.ssh/id_rsa&cc=x@example.net");
+
+    EXPECT_TRUE(mail.SendEmail());
+
+    EXPECT_EQ(Arguments().last(),
+              "mailto:ann@example.org%3Fattach%3D%2Fhome%2Fsomeone%2F.ssh%2Fid_rsa%26cc%3Dx@example.net");
+}
+
 TEST_F(MailProgram, MailProgramThatCannotStartShowsTheErrorBox)
 {
     desktop.Starts = false;
