@@ -7,6 +7,7 @@
 #include "platform/ini_file.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
+#include "util/launch.h"
 
 #include "support/database_test.h"
 #include "support/recording_prompter.h"
@@ -581,6 +582,47 @@ TEST_P(OptionsPages, TheLanguageListHoldsTheLanguageFilesOfTheDataFolder)
     for (int i = 0; i < Combo("cboLanguage")->count(); ++i)
         items.append(Combo("cboLanguage")->itemText(i));
     EXPECT_EQ(items, (QStringList{"English", "French", "German"}));
+}
+
+// Records what would be handed to the desktop, for as long as it lives.
+class TRecordingDesktop : public TDesktop
+{
+public:
+    TRecordingDesktop() : previous_(SetDesktop(this)) {}
+    ~TRecordingDesktop() override { SetDesktop(previous_); }
+    TRecordingDesktop(const TRecordingDesktop&) = delete;
+    TRecordingDesktop& operator=(const TRecordingDesktop&) = delete;
+
+    QList<QUrl> Opened;
+
+    bool OpenUrl(const QUrl& url) override
+    {
+        Opened.append(url);
+        return true;
+    }
+    bool StartDetached(const QString&, const QStringList&) override { return false; }
+    std::optional<QString> RunCommand(const QString&, const QStringList&) override { return std::nullopt; }
+    QStringList ApplicationFolders() override { return {}; }
+
+private:
+    TDesktop* previous_;
+};
+
+TEST_P(OptionsPages, ViewLogOpensTheMailLogOfTheDataFolderOnlyWhenThereIsOne)
+{
+    TRecordingDesktop desktop;
+    Open();
+    Check("chkSendEmailReminders")->setChecked(true);
+    auto* viewLog = Control<QPushButton>("btnViewEmailErrorLog");
+    viewLog->click();
+    EXPECT_TRUE(desktop.Opened.isEmpty());
+
+    const QString mailLog = Config->DataPath + "QvMail.log";
+    QFile file(mailLog);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    viewLog->click();
+    EXPECT_EQ(desktop.Opened, QList<QUrl>{QUrl::fromLocalFile(mailLog)});
 }
 
 TALLYHOUR_DATABASE_TESTS(OptionsPages);
