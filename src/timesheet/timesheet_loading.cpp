@@ -4,6 +4,7 @@
 #include "shell/main_window.h"
 
 #include "config/config.h"
+#include "config/default_timesheet.h"
 #include "data/data_module.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
@@ -86,11 +87,11 @@ bool TfrmTimeSheet::FillTimeSheet(int billingType, bool byProject, bool fallback
 
 void TfrmTimeSheet::FillFromDefaultTimesheet()
 {
-    const QList<TDefaultRow> rows = ReadDefaultTimesheet(Config->UserDataPath + QStringLiteral("DefaultTimeSheet.csv"));
+    const QList<TDefaultTimeSheetRow> rows = ReadDefaultTimeSheet(DefaultTimeSheetFile(Config->UserDataPath));
     for (int i = 0; i < rows.size() && i + 1 < sgTimeSheet->RowCount(); ++i) {
         const int row = i + 1;
-        const TDefaultRow& line = rows[i];
-        const QStringList ids = {line.Client, line.Project, line.Task};
+        const TDefaultTimeSheetRow& line = rows[i];
+        const QStringList ids = {line.ClientID, line.ProjectID, line.TaskID};
         for (int col = 0; col < ids.size(); ++col) {
             sgTimeSheet->EnsureRecord(col, row).Text = ids[col];
             sgTimeSheet->SetCells(col, row, AccountText(col, ids[col]));

@@ -5,8 +5,6 @@
 #include "util/quor_strings.h"
 #include "util/quor_time.h"
 
-#include <QFile>
-#include <QTextStream>
 
 namespace {
 
@@ -180,20 +178,4 @@ void CreateManualTask(QSqlQuery& query, const QString& id)
 void CreateManualPhase(QSqlQuery& query, const QString& id)
 {
     InsertManualAccount(query, QStringLiteral("Phases"), QStringLiteral("PhaseID"), id);
-}
-
-QList<TDefaultRow> ReadDefaultTimesheet(const QString& fileName)
-{
-    QList<TDefaultRow> rows;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return rows;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const QChar separator(u';');
-        rows.append({ExtractField(line, separator, 0), ExtractField(line, separator, 1),
-                     ExtractField(line, separator, 2), ExtractField(line, separator, 3)});
-    }
-    return rows;
 }

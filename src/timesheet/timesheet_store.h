@@ -104,15 +104,3 @@ void DeleteTimesheetRecords(QSqlQuery& query, const TTimeSubject& subject, const
 void CreateManualTask(QSqlQuery& query, const QString& id);
 void CreateManualPhase(QSqlQuery& query, const QString& id);
 
-// A line of the default timesheet file: client, project and task IDs and a comment.
-struct TDefaultRow
-{
-    QString Client;
-    QString Project;
-    QString Task;
-    QString Comment;
-};
-
-// The rows of the default timesheet file, one a line, fields separated by ";" with the double quote
-// as quote character. A file that does not exist gives no rows.
-QList<TDefaultRow> ReadDefaultTimesheet(const QString& fileName);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QDialog>
 #include <QTest>
 
 void TimesheetWindowTest::SetUp()
@@ -13,6 +14,15 @@ void TimesheetWindowTest::SetUp()
     DatabaseTest::SetUp();
     if (HasFatalFailure())
         return;
+    // A dialog the test does not answer would wait for ever: it is cancelled and remembered.
+    dialogWatch_.setInterval(50);
+    QObject::connect(&dialogWatch_, &QTimer::timeout, [this] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            CancelledDialogs << dialog->objectName();
+            dialog->reject();
+        }
+    });
+    dialogWatch_.start();
     Exec("INSERT INTO Clients (ClientID, Name, Active, AllowOvertime) VALUES ('C1', 'Acme', 1, 0)");
     Exec("INSERT INTO Clients (ClientID, Name, Active, AllowOvertime) VALUES ('C2', 'Globex', 1, 1)");
     Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Active) VALUES ('P1', 'Website', 'C1', 1)");
@@ -22,11 +32,6 @@ void TimesheetWindowTest::SetUp()
     Exec("INSERT INTO Phases (PhaseID, Description, TaskID, Active) VALUES ('PH1', 'Draft', 'T1', 1)");
     Exec("INSERT INTO Actions (ActionID, Description, Active) VALUES ('A1', 'Meeting', 1)");
     AddEmployee("E1", "U");
-    // The configuration and data module of the fixture make way for the window's own.
-    delete DM;
-    DM = nullptr;
-    delete Config;
-    Config = nullptr;
 }
 
 void TimesheetWindowTest::TearDown()
@@ -35,26 +40,62 @@ void TimesheetWindowTest::TearDown()
     DatabaseTest::TearDown();
 }
 
-void TimesheetWindowTest::Open(const std::function<void(TConfig&)>& options)
+void TimesheetWindowTest::Open(const std::function<void(TConfig&)>& options, bool security)
 {
+    // The configuration and data module of the fixture make way for the window's own.
+    delete DM;
+    DM = nullptr;
+    delete Config;
+    Config = nullptr;
     window_ = std::make_unique<TfrmTimeSheet>();
     UseDatabaseInConfig();
-    if (options)
-        options(*Config);
     window_->show();
     QApplication::setActiveWindow(window_.get());
     DM = new TDM();
-    DM->AfterConnected = [window = window_.get()] { window->Initialize(); };
+    ASSERT_TRUE(DM->Connect());
+    Exec("DELETE FROM Config");
+    if (security) {
+        Exec("INSERT INTO Config (ini, DivisionID, LastUpdate) VALUES (:ini, '', :lastUpdate)",
+             {{":ini", "[Options]\r\nSecurity=1\r\n"}, {":lastUpdate", QDateTime(kWeek, QTime(8, 0))}});
+    }
+    // The options apply after the shared record has been read, as if the record held them.
+    DM->AfterConnected = [this, options] {
+        if (options)
+            options(*Config);
+        window_->Initialize();
+    };
     DM->Initialize();
     QApplication::processEvents();
+}
+
+void TimesheetWindowTest::OpenAsSystemUser(const std::function<void(TConfig&)>& options)
+{
+    Open(
+        [options](TConfig& config) {
+            config.UseWindowsLogin = true;
+            if (options)
+                options(config);
+        },
+        true);
+}
+
+QString TimesheetWindowTest::SystemUser()
+{
+    return GetWindowsUserName();
 }
 
 void TimesheetWindowTest::Close()
 {
     window_->close();
     window_.reset();
+    // A configuration and data module of the fixture's own again, for the statements of the test.
     delete DM;
-    DM = nullptr;
+    Config = new TConfig();
+    Config->Initialize();
+    UseDatabaseInConfig();
+    DM = new TDM();
+    ASSERT_TRUE(DM->Connect());
+    ASSERT_TRUE(DM->CheckTables());
 }
 
 TMFStringGrid* TimesheetWindowTest::Grid() const
@@ -200,4 +241,12 @@ QStringList TimesheetWindowTest::RowTexts(int row) const
     for (int col = 0; col < Grid()->ColCount(); ++col)
         texts << Grid()->Cells(col, row);
     return texts;
+}
+
+QStringList TimesheetWindowTest::NewMessages()
+{
+    const QStringList all = prompter_.MessageTexts();
+    const QStringList fresh = all.mid(seenMessages_);
+    seenMessages_ = all.size();
+    return fresh;
 }

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -39,8 +40,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the window with the options set by `options`, connects and logs in.
-    void Open(const std::function<void(TConfig&)>& options = {});
+    // Creates the window, connects and logs in: as the administrator while security is off, else by
+    // the login of the system user (who must be an employee, see AddSystemUser).
+    void Open(const std::function<void(TConfig&)>& options = {}, bool security = false);
+    // With security on, logs in automatically as the system user.
+    void OpenAsSystemUser(const std::function<void(TConfig&)>& options = {});
+    // The user running the tests as an employee of that level.
+    static QString SystemUser();
     // Closes the window as the user does; Yes or No answers the save question when one is asked.
     void Close();
 
@@ -70,8 +76,16 @@ protected:
     // The texts of a grid row from column 0 to the comment column.
     QStringList RowTexts(int row) const;
 
+    // The texts of the message boxes shown since the last call.
+    QStringList NewMessages();
+
+    // The names of the dialogs that opened and were cancelled, in order.
+    QStringList CancelledDialogs;
+
     TRecordingPrompter prompter_;
     std::unique_ptr<TfrmTimeSheet> window_;
+    QTimer dialogWatch_;
+    qsizetype seenMessages_ = 0;
 };
 
 // Readable QString values in the messages of failed expectations.
