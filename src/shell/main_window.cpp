@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -242,14 +243,12 @@ void TfrmTimeSheet::CreateControls()
     sgTimeSheet->SortOnTitleClick = TMFStringGrid::tcBoth;
     sgTimeSheet->EOLToSpace = true;
     sgTimeSheet->setContextMenuPolicy(Qt::CustomContextMenu);
-    sgTimeSheet->SetColCount(CommentsColumn(TPeriodKind::Weekly, QDate::currentDate()) + 1);
     layout->addWidget(sgTimeSheet, 1);
 
     sgTotals = new TMFStringGrid(central);
     sgTotals->setObjectName(QStringLiteral("sgTotals"));
     sgTotals->horizontalHeader()->hide();
     sgTotals->SetRowCount(2);
-    sgTotals->SetColCount(sgTimeSheet->ColCount());
     sgTotals->setFocusPolicy(Qt::NoFocus);
     sgTotals->setEnabled(false);
     sgTotals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -285,11 +284,14 @@ void TfrmTimeSheet::CreateControls()
     TrimMemoryTimer->start();
 }
 
+// The controls that choose the timesheet shown, in two rows so that the window fits small screens:
+// the date and the employee above the project being approved and the equipment, the billing type
+// beside them.
 QWidget* TfrmTimeSheet::CreateSubjectPanel()
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    auto* layout = new QHBoxLayout(panel);
+    auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
 
     DateEdit1 = new QDateEdit(panel);
@@ -303,12 +305,30 @@ QWidget* TfrmTimeSheet::CreateSubjectPanel()
     // The date is set by the calendar before the calendar closes; the load follows the close.
     connect(DateEdit1->calendarWidget(), &QCalendarWidget::clicked, this,
             [this] { QTimer::singleShot(0, this, &TfrmTimeSheet::DateEdit1CloseUp); });
-    layout->addWidget(lblDate);
-    layout->addWidget(DateEdit1);
+    layout->addWidget(lblDate, 0, 0);
+    layout->addWidget(DateEdit1, 0, 1);
+
+    const auto addList = [&](const char* name, const char* labelName, const QString& caption, int row, int col) {
+        auto* list = new TLookupCombo(panel);
+        list->setObjectName(QLatin1String(name));
+        list->setMinimumWidth(150);
+        auto* label = new QLabel(caption, panel);
+        label->setObjectName(QLatin1String(labelName));
+        label->setBuddy(list);
+        layout->addWidget(label, row, col);
+        layout->addWidget(list, row, col + 1);
+        return std::pair{list, label};
+    };
+    std::tie(cboEmployee, lblEmployee) = addList("cboEmployee", "lblEmployee", QStringLiteral("Employee:"), 0, 2);
+    std::tie(cboEquipment, lblEquipment) = addList("cboEquipment", "lblEquipment", QStringLiteral("Equipment:"), 1, 2);
+    std::tie(cboApproveProject, lblApproveProject) =
+        addList("cboApproveProject", "lblApproveProject", QStringLiteral("Project:"), 1, 0);
+    lblApproveProject->hide();
+    cboApproveProject->hide();
 
     rgBillingType = new QGroupBox(QStringLiteral("Billing type"), panel);
     rgBillingType->setObjectName(QStringLiteral("rgBillingType"));
-    auto* billingLayout = new QHBoxLayout(rgBillingType);
+    auto* billingLayout = new QGridLayout(rgBillingType);
     auto* billingGroup = new QButtonGroup(rgBillingType);
     const QStringList captions = {QStringLiteral("Regular hours"), QStringLiteral("Holiday hours"),
                                   QStringLiteral("Sickday hours"), QStringLiteral("Overtime hours")};
@@ -316,32 +336,13 @@ QWidget* TfrmTimeSheet::CreateSubjectPanel()
         auto* button = new QRadioButton(captions[type], rgBillingType);
         button->setObjectName(QStringLiteral("rgBillingType%1").arg(type));
         billingGroup->addButton(button, type);
-        billingLayout->addWidget(button);
+        billingLayout->addWidget(button, type % 2, type / 2);
         billingTypeButtons_.append(button);
     }
     billingTypeButtons_.first()->setChecked(true);
     connect(billingGroup, &QButtonGroup::idClicked, this, &TfrmTimeSheet::rgBillingTypeClick);
-    layout->addWidget(rgBillingType);
-
-    const auto addList = [&](const char* name, QLabel*& label, const QString& caption) {
-        auto* list = new TLookupCombo(panel);
-        list->setObjectName(QLatin1String(name));
-        list->setMinimumWidth(160);
-        label = new QLabel(caption, panel);
-        label->setBuddy(list);
-        layout->addWidget(label);
-        layout->addWidget(list);
-        return list;
-    };
-    cboEmployee = addList("cboEmployee", lblEmployee, QStringLiteral("Employee:"));
-    lblEmployee->setObjectName(QStringLiteral("lblEmployee"));
-    cboEquipment = addList("cboEquipment", lblEquipment, QStringLiteral("Equipment:"));
-    lblEquipment->setObjectName(QStringLiteral("lblEquipment"));
-    cboApproveProject = addList("cboApproveProject", lblApproveProject, QStringLiteral("Project:"));
-    lblApproveProject->setObjectName(QStringLiteral("lblApproveProject"));
-    lblApproveProject->hide();
-    cboApproveProject->hide();
-    layout->addStretch(1);
+    layout->addWidget(rgBillingType, 0, 4, 2, 1);
+    layout->setColumnStretch(5, 1);
 
     connect(cboEmployee, &QComboBox::activated, this, &TfrmTimeSheet::cboEmployeeChange);
     connect(cboEquipment, &QComboBox::activated, this, &TfrmTimeSheet::cboEquipmentChange);
@@ -358,6 +359,7 @@ void TfrmTimeSheet::CreateStatusBar()
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusPanel2 = new QLabel(this);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusPanel2->setContentsMargins(0, 0, 12, 0);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(StatusPanel0);
     statusBar()->addWidget(StatusPanel1, 1);

@@ -1,12 +1,12 @@
 // A week typed into the main window, saved, and shown again by a new window, as a user works.
 
-#include "timesheet_window_fixture.h"
+#include "support/main_window_test.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TimesheetEntry : public TimesheetWindowTest
+class TimesheetEntry : public MainWindowTest
 {
 protected:
     // The administrator (security is off) enters E1's week.

@@ -1,7 +1,7 @@
 // Loading a timesheet into the main window: rows built from records, prefilled new periods, holiday
 // marking, and what each level may do with a submitted or approved week.
 
-#include "timesheet_window_fixture.h"
+#include "support/main_window_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@ namespace {
 const QStringList kWebsiteDesign = {"C1", "P1", "T1"};
 const QStringList kGlobexAudit = {"C2", "P2"};
 
-class TimesheetLoading : public TimesheetWindowTest
+class TimesheetLoading : public MainWindowTest
 {
 protected:
     void OpenE1Week(const std::function<void(TConfig&)>& options = {})

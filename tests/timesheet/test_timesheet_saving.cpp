@@ -1,7 +1,7 @@
 // Saving the main window's timesheet: the rules applied to the hours, the validation of the rows,
 // the records added for holidays, the sick-day limit, and a database that fails during the save.
 
-#include "timesheet_window_fixture.h"
+#include "support/main_window_test.h"
 
 #include "timesheet/timesheet_store.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 const QStringList kWebsiteDesign = {"C1", "P1", "T1"};
 
-class TimesheetSaving : public TimesheetWindowTest
+class TimesheetSaving : public MainWindowTest
 {
 protected:
     void OpenE1Week(const std::function<void(TConfig&)>& options = {})

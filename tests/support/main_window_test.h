@@ -34,7 +34,7 @@ enum TWeekColumn
     kComment
 };
 
-class TimesheetWindowTest : public DatabaseTest
+class MainWindowTest : public DatabaseTest
 {
 protected:
     void SetUp() override;

@@ -1,4 +1,4 @@
-#include "timesheet_window_fixture.h"
+#include "support/main_window_test.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <QTest>
 
-void TimesheetWindowTest::SetUp()
+void MainWindowTest::SetUp()
 {
     DatabaseTest::SetUp();
     if (HasFatalFailure())
@@ -34,13 +34,13 @@ void TimesheetWindowTest::SetUp()
     AddEmployee("E1", "U");
 }
 
-void TimesheetWindowTest::TearDown()
+void MainWindowTest::TearDown()
 {
     window_.reset();
     DatabaseTest::TearDown();
 }
 
-void TimesheetWindowTest::Open(const std::function<void(TConfig&)>& options, bool security)
+void MainWindowTest::Open(const std::function<void(TConfig&)>& options, bool security)
 {
     // The configuration and data module of the fixture make way for the window's own.
     delete DM;
@@ -68,7 +68,7 @@ void TimesheetWindowTest::Open(const std::function<void(TConfig&)>& options, boo
     QApplication::processEvents();
 }
 
-void TimesheetWindowTest::OpenAsSystemUser(const std::function<void(TConfig&)>& options)
+void MainWindowTest::OpenAsSystemUser(const std::function<void(TConfig&)>& options)
 {
     Open(
         [options](TConfig& config) {
@@ -79,12 +79,12 @@ void TimesheetWindowTest::OpenAsSystemUser(const std::function<void(TConfig&)>& 
         true);
 }
 
-QString TimesheetWindowTest::SystemUser()
+QString MainWindowTest::SystemUser()
 {
     return GetWindowsUserName();
 }
 
-void TimesheetWindowTest::Close()
+void MainWindowTest::Close()
 {
     window_->close();
     window_.reset();
@@ -98,36 +98,36 @@ void TimesheetWindowTest::Close()
     ASSERT_TRUE(DM->CheckTables());
 }
 
-TMFStringGrid* TimesheetWindowTest::Grid() const
+TMFStringGrid* MainWindowTest::Grid() const
 {
     return window_->findChild<TMFStringGrid*>("sgTimeSheet");
 }
 
-TMFStringGrid* TimesheetWindowTest::Totals() const
+TMFStringGrid* MainWindowTest::Totals() const
 {
     return window_->findChild<TMFStringGrid*>("sgTotals");
 }
 
-QAction* TimesheetWindowTest::Command(const char* name) const
+QAction* MainWindowTest::Command(const char* name) const
 {
     auto* action = window_->findChild<QAction*>(name);
     EXPECT_NE(action, nullptr) << name;
     return action;
 }
 
-TLookupCombo* TimesheetWindowTest::List(const char* name) const
+TLookupCombo* MainWindowTest::List(const char* name) const
 {
     auto* list = window_->findChild<TLookupCombo*>(name);
     EXPECT_NE(list, nullptr) << name;
     return list;
 }
 
-QString TimesheetWindowTest::Status() const
+QString MainWindowTest::Status() const
 {
     return window_->findChild<QLabel*>("StatusPanel1")->text();
 }
 
-void TimesheetWindowTest::ShowWeek(const QDate& date)
+void MainWindowTest::ShowWeek(const QDate& date)
 {
     auto* picker = window_->findChild<QDateEdit*>("DateEdit1");
     picker->setDate(date);
@@ -135,7 +135,7 @@ void TimesheetWindowTest::ShowWeek(const QDate& date)
     QApplication::processEvents();
 }
 
-void TimesheetWindowTest::ChooseEmployee(const QString& id)
+void MainWindowTest::ChooseEmployee(const QString& id)
 {
     TLookupCombo* list = List("cboEmployee");
     const int row = list->RowOfId(id);
@@ -144,12 +144,12 @@ void TimesheetWindowTest::ChooseEmployee(const QString& id)
     emit list->activated(row);
 }
 
-void TimesheetWindowTest::ChooseBillingType(int type)
+void MainWindowTest::ChooseBillingType(int type)
 {
     window_->findChild<QRadioButton*>(QStringLiteral("rgBillingType%1").arg(type))->click();
 }
 
-void TimesheetWindowTest::ChooseAccount(int col, int row, const QString& id)
+void MainWindowTest::ChooseAccount(int col, int row, const QString& id)
 {
     const char* names[] = {"cboClient", "cboProject", "cboTask", "cboPhases", "cboActions"};
     TMFStringGrid* grid = Grid();
@@ -170,7 +170,7 @@ void TimesheetWindowTest::ChooseAccount(int col, int row, const QString& id)
     ASSERT_FALSE(list->isVisible());
 }
 
-void TimesheetWindowTest::Type(int col, int row, const QString& text)
+void MainWindowTest::Type(int col, int row, const QString& text)
 {
     TMFStringGrid* grid = Grid();
     if (!grid->item(row - 1, col))
@@ -184,18 +184,18 @@ void TimesheetWindowTest::Type(int col, int row, const QString& text)
     QApplication::processEvents();
 }
 
-void TimesheetWindowTest::Save()
+void MainWindowTest::Save()
 {
     Command("Savetimesheet1")->trigger();
 }
 
-void TimesheetWindowTest::AddEmployee(const QString& id, const QString& level, int type) const
+void MainWindowTest::AddEmployee(const QString& id, const QString& level, int type) const
 {
     Exec("INSERT INTO Employees (EmployeeID, Name, Level, Type, Active) VALUES (:id, :name, :level, :type, 1)",
          {{":id", id}, {":name", "Name of " + id}, {":level", level}, {":type", type}});
 }
 
-void TimesheetWindowTest::AddTime(const QString& employee, const QDate& day, const QStringList& account,
+void MainWindowTest::AddTime(const QString& employee, const QDate& day, const QStringList& account,
                                   double hours, const QString& comment, int billingType, int submitted,
                                   int approved) const
 {
@@ -211,12 +211,12 @@ void TimesheetWindowTest::AddTime(const QString& employee, const QDate& day, con
          params);
 }
 
-void TimesheetWindowTest::AddHoliday(const QDate& day) const
+void MainWindowTest::AddHoliday(const QDate& day) const
 {
     Exec("INSERT INTO Holidays (HolidayDate, Holiday) VALUES (:day, 'Feast')", {{":day", day}});
 }
 
-QStringList TimesheetWindowTest::StoredTime(const QString& employee) const
+QStringList MainWindowTest::StoredTime(const QString& employee) const
 {
     QStringList stored;
     TRows rows = ::Open(DM->qry3,
@@ -235,7 +235,7 @@ QStringList TimesheetWindowTest::StoredTime(const QString& employee) const
     return stored;
 }
 
-QStringList TimesheetWindowTest::RowTexts(int row) const
+QStringList MainWindowTest::RowTexts(int row) const
 {
     QStringList texts;
     for (int col = 0; col < Grid()->ColCount(); ++col)
@@ -243,7 +243,7 @@ QStringList TimesheetWindowTest::RowTexts(int row) const
     return texts;
 }
 
-QStringList TimesheetWindowTest::NewMessages()
+QStringList MainWindowTest::NewMessages()
 {
     const QStringList all = prompter_.MessageTexts();
     const QStringList fresh = all.mid(seenMessages_);

@@ -1,0 +1,166 @@
+// The main window's life: who is logged in and how, logging out, closing with a modified grid, the
+// saved placement and column widths, the billing type captions, the captions built from the terms.
+
+#include "support/main_window_test.h"
+
+#include "platform/ini_file.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextStream>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+class MainWindow : public MainWindowTest
+{};
+
+TEST_P(MainWindow, WithSecurityOffEverybodyIsTheAdministrator)
+{
+    Open();
+
+    EXPECT_TRUE(CancelledDialogs.isEmpty());
+    EXPECT_EQ(window_->windowTitle(), "Timesheet entry screen - Administrator");
+    EXPECT_EQ(Config->LoginID, "Administrator");
+    EXPECT_EQ(Config->SecurityLevel, u'A');
+    EXPECT_TRUE(window_->findChild<QLabel*>("lblEmployee")->isVisible());
+    EXPECT_FALSE(Command("LogOut1")->isEnabled());
+    EXPECT_FALSE(Command("Changepassword1")->isEnabled());
+    EXPECT_EQ(Totals()->Cells(0, 1), "Totals:");
+}
+
+TEST_P(MainWindow, TheSystemUserLogsInAutomaticallyWithTheLevelOfTheEmployee)
+{
+    AddEmployee(SystemUser(), "");
+    OpenAsSystemUser();
+
+    EXPECT_TRUE(CancelledDialogs.isEmpty());
+    EXPECT_EQ(Config->SecurityLevel, u'U') << "an empty level is a user";
+    EXPECT_EQ(window_->windowTitle(), "Timesheet entry screen - " + SystemUser());
+    EXPECT_FALSE(window_->findChild<QLabel*>("lblEmployee")->isVisible());
+    EXPECT_TRUE(Command("LogOut1")->isEnabled());
+    EXPECT_TRUE(Command("Changepassword1")->isEnabled());
+}
+
+TEST_P(MainWindow, AnInactiveSystemUserGetsTheLoginDialog)
+{
+    AddEmployee(SystemUser(), "A");
+    Exec("UPDATE Employees SET Active = 0 WHERE EmployeeID = :id", {{":id", SystemUser()}});
+    OpenAsSystemUser();
+
+    EXPECT_EQ(CancelledDialogs, QStringList({"frmLogin"}));
+    EXPECT_FALSE(window_->isVisible()) << "a cancelled first login ends the program";
+}
+
+TEST_P(MainWindow, LoggingOutAsksForALoginAndCancellingItEndsTheProgram)
+{
+    AddEmployee(SystemUser(), "M");
+    OpenAsSystemUser();
+    ASSERT_TRUE(window_->isVisible());
+    Command("LogOut1")->trigger();
+
+    EXPECT_EQ(CancelledDialogs, QStringList({"frmLogin"})) << "the automatic login serves the first login only";
+    EXPECT_EQ(Config->LastLogin, SystemUser());
+    EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_P(MainWindow, ClosingAModifiedGridWithNoWritesNothingButKeepsTheLayout)
+{
+    Open();
+    ChooseEmployee("E1");
+    ShowWeek(kWeek);
+    Type(kMonday, 1, "5");
+    Grid()->setColumnWidth(0, 177);
+    const QString iniFile = Config->UserIniFile;
+    prompter_.AnswerButton(idNo);
+    Close();
+
+    EXPECT_EQ(prompter_.MessageTexts(), QStringList({"Time sheet has been modified, save now?"}));
+    EXPECT_TRUE(StoredTime("E1").isEmpty());
+    const TIniFile ini(iniFile);
+    EXPECT_EQ(ini.ReadInteger("sgTimeSheet", "ColWidth0", 0), 177);
+    EXPECT_GT(ini.ReadInteger("frmTimeSheet", "Width", 0), 0);
+    EXPECT_TRUE(ini.ValueExists("frmTimeSheet", "Maximized"));
+}
+
+TEST_P(MainWindow, AStoredPlacementOffTheScreenIsPulledBack)
+{
+    TIniFile ini(Config->UserIniFile);
+    ini.WriteInteger("frmTimeSheet", "Left", 20000);
+    ini.WriteInteger("frmTimeSheet", "Top", 20000);
+    ini.WriteInteger("frmTimeSheet", "Width", 700);
+    ini.WriteInteger("frmTimeSheet", "Height", 500);
+    ini.WriteBool("frmTimeSheet", "Maximized", false);
+    ini.UpdateFile();
+    Open();
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(window_.get());
+
+    const QRect screen = window_->screen()->availableGeometry();
+    EXPECT_EQ(window_->width(), 700);
+    EXPECT_LE(window_->geometry().right(), screen.width());
+    EXPECT_LE(window_->geometry().bottom(), screen.height());
+}
+
+TEST_P(MainWindow, BillingTypeCaptionsComeFromTheDataFolder)
+{
+    QDir().mkpath(Config->DataPath);
+    QFile file(Config->DataPath + "BillingTypes.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream(&file) << "Normal\nLeave\nIll\nExtra\n";
+    file.close();
+    Open();
+
+    for (const auto& [type, caption] : {std::pair{0, "Normal"}, {1, "Leave"}, {2, "Ill"}, {3, "Extra"}})
+        EXPECT_EQ(window_->findChild<QRadioButton*>(QStringLiteral("rgBillingType%1").arg(type))->text(), caption);
+}
+
+TEST_P(MainWindow, MenuCaptionsFollowTheConfiguredTerms)
+{
+    Open([](TConfig& config) {
+        config.ProjectTerm = "Job";
+        config.EmployeeTerm = "Crew";
+    });
+
+    EXPECT_EQ(Command("ManageProjects1")->text(), "Manage &Jobs");
+    EXPECT_EQ(Command("Approveprojects1")->text(), "Approve &Jobs");
+    EXPECT_EQ(Command("ManageEmployeeProjects1")->text(), "Manage Crew Jobs");
+    EXPECT_EQ(window_->findChild<QLabel*>("lblEmployee")->text(), "Crew:");
+    EXPECT_EQ(Grid()->Cells(1, 0), "Job");
+}
+
+TEST_P(MainWindow, HiddenColumnsHideTheirCommands)
+{
+    Open([](TConfig& config) { config.HideProjectColumn = true; });
+
+    for (const char* name : {"Approveprojects1", "ManageProjects1", "ManageEmployeeProjects1"})
+        EXPECT_FALSE(Command(name)->isVisible()) << name;
+    EXPECT_TRUE(Grid()->isColumnHidden(1));
+}
+
+// Not a check: a picture of the window with a loaded week, for people to look at.
+TEST_P(MainWindow, PictureOfALoadedWeek)
+{
+    if (GetParam().Name != "sqlite")
+        GTEST_SKIP() << "one picture is enough";
+    AddTime("E1", kWeek, {"C1", "P1", "T1"}, 7.5, "Shop pages");
+    AddTime("E1", kWeek.addDays(1), {"C1", "P1", "T1"}, 8, "Shop pages");
+    AddTime("E1", kWeek.addDays(2), {"C2", "P2"}, 3.25, "Year-end audit");
+    Open();
+    window_->resize(1200, 480);
+    ChooseEmployee("E1");
+    ShowWeek(kWeek);
+    const QString file = QDir::current().absoluteFilePath("main_window.png");
+    EXPECT_TRUE(window_->grab().save(file));
+    std::cout << "picture of the main window: " << file.toStdString() << '\n';
+}
+
+TALLYHOUR_DATABASE_TESTS(MainWindow);
+
+} // namespace
