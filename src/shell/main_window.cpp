@@ -165,6 +165,8 @@ void TfrmTimeSheet::CreateActions()
     bind(Cleartimesheet1, &TfrmTimeSheet::Cleartimesheet1Click);
     bind(Deletetimesheet1, &TfrmTimeSheet::Deletetimesheet1Click);
     bind(Exit1, &TfrmTimeSheet::Exit1Click);
+    bind(Options1, &TfrmTimeSheet::Options1Click);
+    bind(btnConfiguration, &TfrmTimeSheet::Options1Click);
     bind(Addrow1, &TfrmTimeSheet::Addrow1Click);
     bind(Deleterow1, &TfrmTimeSheet::Deleterow1Click);
     bind(Copyrow1, &TfrmTimeSheet::Copyrow1Click);

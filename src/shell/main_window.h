@@ -7,6 +7,7 @@
 // The class is implemented in several files, one per concern:
 //   shell/main_window.cpp            creation, controls, placement, closing
 //   shell/main_window_login.cpp      initialisation, login, logout, command availability
+//   shell/main_window_commands.cpp   commands that open other windows
 //   timesheet/timesheet_grid.cpp     the grid's layout, lists, typing rules and row commands
 //   timesheet/timesheet_loading.cpp  loading a timesheet and the controls that choose it
 //   timesheet/timesheet_saving.cpp   saving, deleting and clearing a timesheet
@@ -43,6 +44,8 @@ public:
     void LoadTimeSheet(int billingType);
     // Applies the options to the grid, the lists and the menus.
     void RefreshControls();
+    // Translates the window again after the language was changed in the options window.
+    void LangExec();
 
     // The billing type a save writes; follows the radio group after each accepted change.
     int BillingType = 0;
@@ -76,6 +79,9 @@ private:
     void TrimMemoryTimerTimer();
     // Asks "Time sheet has been modified, save now?" when the grid is modified; Yes saves.
     void OfferToSaveModified(const QString& question);
+
+    // --- Commands that open other windows (main_window_commands.cpp)
+    void Options1Click();
 
     // --- Initialisation, login and command availability (main_window_login.cpp)
     void Login1Click();

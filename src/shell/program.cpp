@@ -1,11 +1,13 @@
 #include "shell/program.h"
 
 #include "config/config.h"
+#include "config/options_window.h"
 #include "data/data_module.h"
 #include "platform/qt_prompter.h"
 #include "shell/error_handler.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
+#include "util/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,14 +26,6 @@ void InstallShippedLanguages()
     for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
         if (!QFile::exists(target + name))
             QFile::copy(shipped.filePath(name), target + name);
-}
-
-// Until the options window takes this part, a failed connection is explained in a box and the
-// program goes on without a database.
-int ExplainConnectionFailure()
-{
-    MsgBox(DM->ErrorMsg, mbOK | mbIconWarning);
-    return 0;
 }
 
 } // namespace
@@ -58,7 +52,11 @@ int RunTallyhour(int argc, char** argv)
 
     const QPointer<TfrmTimeSheet> mainWindow = frmTimeSheet;
     mainWindow->show();
-    DM->ShowConnectionWindow = ExplainConnectionFailure;
+    // Why the connection failed is said first; then the Network page of the options offers to mend it.
+    DM->ShowConnectionWindow = [mainWindow] {
+        MsgBox(DM->ErrorMsg, mbOK | mbIconWarning);
+        return ShowConnectionOptions(mainWindow);
+    };
     DM->AfterConnected = [mainWindow] { mainWindow->Initialize(); };
     DM->Initialize();
     // A first login that was cancelled has closed the window already: there is nothing to run.

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
 
 void MainWindowTest::SetUp()
@@ -17,10 +19,18 @@ void MainWindowTest::SetUp()
     // A dialog the test does not answer would wait for ever: it is cancelled and remembered.
     dialogWatch_.setInterval(50);
     QObject::connect(&dialogWatch_, &QTimer::timeout, [this] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            CancelledDialogs << dialog->objectName();
-            dialog->reject();
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (dialog->objectName() == "frmLogin" && !scriptedLogins_.isEmpty()) {
+            const auto [id, password] = scriptedLogins_.takeFirst();
+            dialog->findChild<QComboBox*>("LoginID")->setEditText(id);
+            dialog->findChild<QLineEdit*>("edtPassword")->setText(password);
+            dialog->findChild<QPushButton*>("OKBtn")->click();
+            return;
         }
+        CancelledDialogs << dialog->objectName();
+        dialog->reject();
     });
     dialogWatch_.start();
     Exec("INSERT INTO Clients (ClientID, Name, Active, AllowOvertime) VALUES ('C1', 'Acme', 1, 0)");
@@ -65,6 +75,9 @@ void MainWindowTest::Open(const std::function<void(TConfig&)>& options, bool sec
         window_->Initialize();
     };
     DM->Initialize();
+    // A login dialog took the activation away; the window gets it back as on a desktop.
+    if (window_->isVisible())
+        QApplication::setActiveWindow(window_.get());
     QApplication::processEvents();
 }
 
@@ -249,4 +262,9 @@ QStringList MainWindowTest::NewMessages()
     const QStringList fresh = all.mid(seenMessages_);
     seenMessages_ = all.size();
     return fresh;
+}
+
+void MainWindowTest::AnswerLoginWith(const QString& id, const QString& password)
+{
+    scriptedLogins_.append({id, password});
 }

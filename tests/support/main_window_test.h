@@ -43,6 +43,8 @@ protected:
     // Creates the window, connects and logs in: as the administrator while security is off, else by
     // the login of the system user (who must be an employee, see AddSystemUser).
     void Open(const std::function<void(TConfig&)>& options = {}, bool security = false);
+    // With security on, logs in through the login dialog (see AnswerLoginWith).
+    void OpenWithLogin() { Open({}, true); }
     // With security on, logs in automatically as the system user.
     void OpenAsSystemUser(const std::function<void(TConfig&)>& options = {});
     // The user running the tests as an employee of that level.
@@ -76,6 +78,9 @@ protected:
     // The texts of a grid row from column 0 to the comment column.
     QStringList RowTexts(int row) const;
 
+    // The next login dialog is answered with this ID and password.
+    void AnswerLoginWith(const QString& id, const QString& password);
+
     // The texts of the message boxes shown since the last call.
     QStringList NewMessages();
 
@@ -86,6 +91,7 @@ protected:
     std::unique_ptr<TfrmTimeSheet> window_;
     QTimer dialogWatch_;
     qsizetype seenMessages_ = 0;
+    QList<std::pair<QString, QString>> scriptedLogins_;
 };
 
 // Readable QString values in the messages of failed expectations.

@@ -50,6 +50,29 @@ TEST_P(TimesheetEntry, AWeekTypedInIsSavedAndShownAgainAfterARestart)
     EXPECT_FALSE(Grid()->Modified);
 }
 
+TEST_P(TimesheetEntry, AnEmployeeLogsInEntersAWeekAndFindsItAgainAtTheNextLogin)
+{
+    Exec("INSERT INTO Employees (EmployeeID, Name, Password, Level, Active) VALUES ('E2', 'Zoë', 'pw1', '', 1)");
+    AnswerLoginWith("E2", "pw1");
+    OpenWithLogin();
+    ASSERT_TRUE(CancelledDialogs.isEmpty());
+    EXPECT_EQ(window_->windowTitle(), "Timesheet entry screen - E2");
+    ShowWeek(kWeek);
+    ChooseAccount(1, 1, "P2"); // the project brings its client along
+    Type(kWednesday, 1, "6.5");
+    Type(kComment, 1, "Ledger ünd Belege");
+    Save();
+    Close();
+
+    AnswerLoginWith("E2", "pw1");
+    OpenWithLogin();
+    ShowWeek(kWeek);
+    EXPECT_EQ(RowTexts(1).mid(0, 2), QStringList({"Globex", "Audit"}));
+    EXPECT_EQ(RowTexts(1)[kWednesday], "6.50");
+    EXPECT_EQ(RowTexts(1)[kComment], "Ledger ünd Belege");
+    EXPECT_EQ(StoredTime("E2"), QStringList({"2026-11-04 C2 P2    6.5 Ledger ünd Belege 0"}));
+}
+
 TALLYHOUR_DATABASE_TESTS(TimesheetEntry);
 
 } // namespace

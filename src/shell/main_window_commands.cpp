@@ -1,0 +1,42 @@
+// Commands of the main window that open other windows and act on what they changed.
+
+#include "shell/main_window.h"
+
+#include "config/config.h"
+#include "config/options_window.h"
+#include "data/data_module.h"
+#include "platform/mf_string_grid.h"
+#include "shell/localizer.h"
+
+#include <QApplication>
+
+void TfrmTimeSheet::Options1Click()
+{
+    OfferToSaveModified(QStringLiteral("Time sheet has been modified and changes may be lost, save now?"));
+    TOptionsHooks hooks;
+    hooks.LangExec = [this] { LangExec(); };
+    hooks.ReloadForStartOfWeek = [this] {
+        RefreshPeriodColumns();
+        LoadTimeSheet(rgBillingTypeIndex());
+    };
+    const TOptionsOutcome outcome = ShowOptions(this, hooks);
+    if (!outcome.OK || !DM)
+        return;
+    if (!DM->Connected() && !DM->ConnectToDB())
+        return;
+    RefreshControls();
+    FillAccountLists();
+    RefillSubjectLists();
+    if (outcome.ReLoadTimeSheet)
+        LoadTimeSheet(rgBillingTypeIndex());
+}
+
+void TfrmTimeSheet::LangExec()
+{
+    Config->Localizer->LanguageFile =
+        Config->AppPath + QStringLiteral("Languages/") + Config->Language + QStringLiteral(".lng");
+    Config->Localizer->TranslateForm(this);
+    const bool rightToLeft =
+        Config->Language == QLatin1String("Arabic") || Config->Language == QLatin1String("Hebrew");
+    QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}
