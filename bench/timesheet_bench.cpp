@@ -104,11 +104,7 @@ void SaveTenRowWeeks(benchmark::State& state, const TBenchTarget& target)
     const std::vector<TTurn> turns = TenRowTurns();
     const std::vector<TAccount> accounts = TenAccounts();
     // Each save writes the week it replaces again, so the loads keep reading the same records.
-    TakeTurns(state, turns, [&](const TTurn& turn) {
-        TTransaction transaction(DM->Connection());
-        WriteTenRowWeek(DM->qry1, turn.Employee, turn.Monday, accounts);
-        transaction.Commit();
-    });
+    TakeTurns(state, turns, [&](const TTurn& turn) { WriteTenRowWeek(turn.Employee, turn.Monday, accounts); });
     CountRecords(state, static_cast<double>(state.iterations()) * kTimesheetRows * kDaysPerWeek);
     session.ReportBoxes(state);
 }

@@ -22,10 +22,13 @@ QStringList Column(const QString& sql, const QString& column)
     return values;
 }
 
-using TAccountKey = std::array<QString, 6>; // the five IDs and the comment
+TTimeSubject EmployeeSubject(const QString& employee)
+{
+    return {QStringLiteral("EmployeeTime"), QStringLiteral("EmployeeID"), employee, false, {}};
+}
 
 // The names the grid shows in place of the IDs.
-void Describe(const TAccountKey& key)
+void Describe(const TAccountIDs& key)
 {
     if (!key[0].isEmpty())
         DM->GetClientName(key[0]);
@@ -73,11 +76,9 @@ void EnsureTenRowWeeks()
             return;
     }
     const std::vector<TAccount> accounts = TenAccounts();
-    TTransaction transaction(DM->Connection());
     Execute(DM->qry1, QStringLiteral("DELETE FROM EmployeeTime WHERE WorkDate BETWEEN :from AND :to"), week);
     for (const QString& employee : subjects)
-        WriteTenRowWeek(DM->qry1, employee, monday, accounts);
-    transaction.Commit();
+        WriteTenRowWeek(employee, monday, accounts);
 }
 
 std::vector<TAccount> TenAccounts()
@@ -107,83 +108,46 @@ std::vector<TAccount> TenAccounts()
     return accounts;
 }
 
-QString LoadTimesheetSql()
-{
-    return QStringLiteral("SELECT ClientID,ProjectID,TaskID,PhaseID,ActionID,WorkDate,Hours,Comments"
-                          " FROM EmployeeTime WHERE EmployeeID=:key AND BillingType=:billingType"
-                          " AND WorkDate BETWEEN :from AND :to\n"
-                          " ORDER BY ClientID,ProjectID,TaskID,PhaseID,ActionID");
-}
-
-TParams TimesheetParams(const QString& employee, const QDate& monday)
-{
-    return {{QStringLiteral(":key"), employee},
-            {QStringLiteral(":billingType"), kRegularHours},
-            {QStringLiteral(":from"), monday},
-            {QStringLiteral(":to"), monday.addDays(kDaysPerWeek - 1)}};
-}
-
 QString DeleteTimesheetSql()
 {
     return QStringLiteral("DELETE FROM EmployeeTime WHERE EmployeeID=:key AND WorkDate BETWEEN :from AND :to"
                           " AND BillingType=:billingType");
 }
 
-QString InsertTimeSql()
-{
-    return QStringLiteral("INSERT INTO EmployeeTime (EmployeeID,WorkDate,ClientID,ProjectID,TaskID,PhaseID,"
-                          "ActionID,Hours,Comments,Submitted,Approved,BillingType) VALUES(:key,:workDate,"
-                          ":client,:project,:task,:phase,:action,:hours,:comments,:submitted,:approved,"
-                          ":billingType)");
-}
 
 TLoadedWeek LoadWeek(QSqlQuery& query, const QString& employee, const QDate& monday, bool describe)
 {
     TLoadedWeek week;
-    TAccountKey current;
-    TRows rows = Open(query, LoadTimesheetSql(), TimesheetParams(employee, monday));
-    while (rows.Next()) {
-        const TAccountKey key = {
-            rows.Text(QStringLiteral("ClientID")), rows.Text(QStringLiteral("ProjectID")),
-            rows.Text(QStringLiteral("TaskID")),   rows.Text(QStringLiteral("PhaseID")),
-            rows.Text(QStringLiteral("ActionID")), rows.Text(QStringLiteral("Comments"))};
-        week.Hours += rows.Real(QStringLiteral("Hours"));
-        week.LastDate = rows.Date(QStringLiteral("WorkDate"));
-        ++week.Records;
-        if (week.GridRows == 0 || key != current) {
-            ++week.GridRows;
-            current = key;
-            if (describe)
-                Describe(key);
+    const QList<TTimeEntry> records =
+        ReadTimeRecords(query, EmployeeSubject(employee), kRegularHours, monday, monday.addDays(kDaysPerWeek - 1));
+    for (const TTimesheetRow& row : GroupIntoRows(records, false)) {
+        ++week.GridRows;
+        if (describe)
+            Describe(row.Account);
+        for (const TTimeEntry& record : row.Records) {
+            week.Hours += record.Hours;
+            week.LastDate = record.WorkDate;
+            ++week.Records;
         }
     }
     return week;
 }
 
-void WriteTenRowWeek(QSqlQuery& query, const QString& employee, const QDate& monday,
-                     const std::vector<TAccount>& accounts)
+void WriteTenRowWeek(const QString& employee, const QDate& monday, const std::vector<TAccount>& accounts)
 {
-    DeleteWeek(query, employee, monday);
+    TTimesheetSave save;
+    save.Subject = EmployeeSubject(employee);
+    save.From = monday;
+    save.To = monday.addDays(kDaysPerWeek - 1);
+    save.BillingType = kRegularHours;
+    save.HoursPerDay = 8;
     for (int row = 0; row < static_cast<int>(accounts.size()); ++row) {
         const TAccount& account = accounts[static_cast<size_t>(row)];
         for (int day = 0; day < kDaysPerWeek; ++day)
-            Execute(query, InsertTimeSql(),
-                    {{QStringLiteral(":key"), employee},
-                     {QStringLiteral(":workDate"), monday.addDays(day)},
-                     {QStringLiteral(":client"), OptionalRef(account.Client)},
-                     {QStringLiteral(":project"), OptionalRef(account.Project)},
-                     {QStringLiteral(":task"), OptionalRef(account.Task)},
-                     {QStringLiteral(":phase"), OptionalRef(account.Phase)},
-                     {QStringLiteral(":action"), OptionalRef(account.Action)},
-                     {QStringLiteral(":hours"), 0.5 + (row + day) % 8 * 0.25},
-                     {QStringLiteral(":comments"), CommentOf(row)},
-                     {QStringLiteral(":submitted"), 0},
-                     {QStringLiteral(":approved"), 0},
-                     {QStringLiteral(":billingType"), kRegularHours}});
+            save.Entries.append({{account.Client, account.Project, account.Task, account.Phase, account.Action},
+                                 monday.addDays(day),
+                                 0.5 + (row + day) % 8 * 0.25,
+                                 CommentOf(row)});
     }
-}
-
-void DeleteWeek(QSqlQuery& query, const QString& employee, const QDate& monday)
-{
-    Execute(query, DeleteTimesheetSql(), TimesheetParams(employee, monday));
+    WriteTimesheet(*DM, save);
 }

@@ -3,6 +3,7 @@
 // shape the timesheet window gives them, and a ten-row week to read and write.
 
 #include "data/sql.h"
+#include "timesheet/timesheet_store.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -20,7 +21,6 @@ struct TAccount
     QString Action;
 };
 
-inline constexpr int kRegularHours = 0; // the billing type of the timesheets read and written
 inline constexpr int kTimesheetRows = 10;
 inline constexpr int kDaysPerWeek = 7;
 
@@ -36,12 +36,9 @@ void EnsureTenRowWeeks();
 // database (qry3), so that every record written refers to rows that exist.
 std::vector<TAccount> TenAccounts();
 
-// The records of one subject, billing type and period, in account order (the loader's statement).
-QString LoadTimesheetSql();
-TParams TimesheetParams(const QString& employee, const QDate& monday);
-// The save's first step: the period's records of the billing type go.
+// The save's first step, the statement whose plan is shown: the period's records of the billing
+// type go.
 QString DeleteTimesheetSql();
-QString InsertTimeSql();
 
 struct TLoadedWeek
 {
@@ -51,12 +48,9 @@ struct TLoadedWeek
     QDate LastDate;
 };
 
-// Reads the week as the loader fills the grid: every column of every record, a new grid row
-// whenever the account or the comment changes. With describe, also looks up the names the grid
-// shows for each new grid row's account.
+// Reads the week as the loader fills the grid: the week's records, grouped into grid rows. With
+// describe, also looks up the names the grid shows for each grid row's account.
 TLoadedWeek LoadWeek(QSqlQuery& query, const QString& employee, const QDate& monday, bool describe);
-// The save without its transaction: deletes the week's regular hours and inserts one record per
-// day and account, seventy in all.
-void WriteTenRowWeek(QSqlQuery& query, const QString& employee, const QDate& monday,
-                     const std::vector<TAccount>& accounts);
-void DeleteWeek(QSqlQuery& query, const QString& employee, const QDate& monday);
+// The save of the timesheet window: the week's regular hours replaced by one record per day and
+// account, seventy in all, in one transaction.
+void WriteTenRowWeek(const QString& employee, const QDate& monday, const std::vector<TAccount>& accounts);

@@ -107,6 +107,7 @@ private:
     void ApplyColumnLayout();
     void ApplyListColumns();
     void SetDayHeaders();
+    void SetDayHint(int col, const QString& hint);
     int DayColumnCount() const;
     bool IsDayColumn(int col) const;
     TLookupCombo* ListOfColumn(int col) const;

@@ -146,9 +146,24 @@ void TfrmTimeSheet::SetDayHeaders()
     const TPeriodKind kind = PeriodKind();
     const QStringList headers =
         DayHeaderTexts(kind, DayHeaderFirstValue(kind, Config->StartOfWeek, DateEdit1->date()), DayColumnCount());
-    for (int i = 0; i < headers.size(); ++i)
-        sgTimeSheet->SetCells(kFirstDayColumn + i, 0, headers[i]);
+    const QDate pickerDate = DateEdit1->date();
+    const QDate periodStart = PeriodStart(kind, Config->StartOfWeek, pickerDate);
+    for (int i = 0; i < headers.size(); ++i) {
+        const int col = kFirstDayColumn + i;
+        sgTimeSheet->SetCells(col, 0, headers[i]);
+        // The hint is worked out now, while the header still names the day: holiday marking may
+        // replace the text with hours later.
+        SetDayHint(col, DayHintText(kind, headers[i], pickerDate, periodStart, col));
+    }
     sgTimeSheet->SetCells(Config->cCommentsColumn, 0, TranslateMsg(QStringLiteral("Comment")));
+}
+
+// The hint a day column's header shows while the mouse rests on it: its date, or the weekday of a
+// monthly period's day.
+void TfrmTimeSheet::SetDayHint(int col, const QString& hint)
+{
+    if (QTableWidgetItem* header = sgTimeSheet->horizontalHeaderItem(col))
+        header->setToolTip(hint);
 }
 
 // --- The model behind the grid -------------------------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include "support/main_window_test.h"
 
+#include "util/quor_time.h"
+
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +74,77 @@ TEST_P(TimesheetEntry, AnEmployeeLogsInEntersAWeekAndFindsItAgainAtTheNextLogin)
     EXPECT_EQ(RowTexts(1)[kWednesday], "6.50");
     EXPECT_EQ(RowTexts(1)[kComment], "Ledger ünd Belege");
     EXPECT_EQ(StoredTime("E2"), QStringList({"2026-11-04 C2 P2    6.5 Ledger ünd Belege 0"}));
+}
+
+TEST_P(TimesheetEntry, EquipmentTimeIsKeptApartFromEmployeeTime)
+{
+    Exec("INSERT INTO Equipment (EquipmentID, Description, Active) VALUES ('X1', 'Excavator', 1)");
+    AddTime("E1", kWeek, {"C1"}, 4);
+    Open([](TConfig& config) { config.HideEquipment = false; });
+    TLookupCombo* equipment = List("cboEquipment");
+    ASSERT_TRUE(equipment->isVisible());
+    const int row = equipment->RowOfId("X1");
+    equipment->setCurrentIndex(row);
+    emit equipment->activated(row);
+    ShowWeek(kWeek);
+    EXPECT_EQ(RowTexts(1)[kMonday], "") << "the employee's hours are not the excavator's";
+    ChooseAccount(0, 1, "C2");
+    Type(kFriday, 1, "9");
+    Save();
+
+    TRows rows = ::Open(DM->qry3, "SELECT EquipmentID, WorkDate, ClientID, Hours FROM EquipmentTime");
+    ASSERT_TRUE(rows.Next());
+    EXPECT_EQ(rows.Text("EquipmentID"), "X1");
+    EXPECT_EQ(rows.Date("WorkDate"), kWeek.addDays(4));
+    EXPECT_EQ(rows.Text("ClientID"), "C2");
+    EXPECT_EQ(rows.Real("Hours"), 9.0);
+    EXPECT_FALSE(rows.Next());
+    EXPECT_EQ(StoredTime("E1").size(), 1);
+}
+
+TEST_P(TimesheetEntry, DailyCommentsAreAddedPerDayAndSavedWithTheirDay)
+{
+    Open([](TConfig& config) { config.DailyComments = true; });
+    ChooseEmployee("E1");
+    ShowWeek(kWeek);
+    ChooseAccount(0, 1, "C1");
+    Type(kMonday, 1, "2");
+    Type(kTuesday, 1, "3");
+    Grid()->SetCurrentCell(kTuesday, 1);
+    prompter_.AnswerText("Fixed the \"cart\"; tested");
+    Command("Addcomment1")->trigger();
+    ASSERT_EQ(prompter_.Inputs().size(), 1);
+    EXPECT_EQ(prompter_.Inputs()[0].Caption, "Enter comment");
+    Save();
+
+    EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1     2  0", "2026-11-03 C1     3 Fixed the \"cart\"; tested 0"}));
+}
+
+TEST_P(TimesheetEntry, ClickingAHeaderSortsTheRowsWithTheirAccounts)
+{
+    AddTime("E1", kWeek, {"C2", "P2"}, 1);
+    AddTime("E1", kWeek, {"C1", "P1"}, 2);
+    Open([](TConfig& config) { config.IDsInFirstColumn = true; });
+    ChooseEmployee("E1");
+    ShowWeek(kWeek);
+    ASSERT_EQ(RowTexts(1)[0], "C1");
+    emit Grid()->horizontalHeader()->sectionPressed(0);
+    emit Grid()->horizontalHeader()->sectionPressed(0);
+
+    EXPECT_EQ(RowTexts(1).mid(0, 2), QStringList({"C2", "P2"})) << "descending on the second click";
+    EXPECT_EQ(RowTexts(3)[0], "") << "empty rows stay at the bottom";
+    EXPECT_TRUE(Grid()->Modified);
+    Save();
+    EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1 P1    2  0", "2026-11-02 C2 P2    1  0"}));
+}
+
+TEST_P(TimesheetEntry, DayHeadersHintTheirDates)
+{
+    Open();
+    ShowWeek(kWeek.addDays(3));
+    EXPECT_EQ(Grid()->Cells(kMonday, 0), "Mo");
+    EXPECT_EQ(Grid()->horizontalHeaderItem(kMonday)->toolTip(), ShortDateText(kWeek));
+    EXPECT_EQ(Grid()->horizontalHeaderItem(kSunday)->toolTip(), ShortDateText(kWeek.addDays(6)));
 }
 
 TALLYHOUR_DATABASE_TESTS(TimesheetEntry);
