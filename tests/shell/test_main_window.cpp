@@ -156,7 +156,7 @@ TEST_P(MainWindow, PictureOfALoadedWeek)
     window_->resize(1200, 480);
     ChooseEmployee("E1");
     ShowWeek(kWeek);
-    const QString file = QDir::current().absoluteFilePath("main_window.png");
+    const QString file = QStringLiteral(TALLYHOUR_BINARY_DIR "/main_window.png");
     EXPECT_TRUE(window_->grab().save(file));
     std::cout << "picture of the main window: " << file.toStdString() << '\n';
 }
