@@ -455,19 +455,23 @@ void TfrmTimeSheet::FormActivate()
 
 void TfrmTimeSheet::closeEvent(QCloseEvent* event)
 {
-    FormClose();
-    event->accept();
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
-void TfrmTimeSheet::FormClose()
+// Closing goes on whatever the answer, unless Yes could not save the hours typed: they would be lost.
+bool TfrmTimeSheet::FormClose()
 {
-    if (DM)
-        OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"));
+    if (DM && !OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+        return false;
     try {
         SaveLayout();
     } catch (const std::exception& error) {
         MsgBox(ExceptionText(error), mbOK | mbIconWarning);
     }
+    return true;
 }
 
 void TfrmTimeSheet::SaveLayout()
@@ -483,12 +487,14 @@ void TfrmTimeSheet::SaveLayout()
     ini.UpdateFile();
 }
 
-void TfrmTimeSheet::OfferToSaveModified(const QString& question)
+bool TfrmTimeSheet::OfferToSaveModified(const QString& question)
 {
     if (!sgTimeSheet->Modified)
-        return;
-    if (ConfirmMsg(TranslateMsg(question), mbYesNo) == idYes)
-        Savetimesheet1Click();
+        return true;
+    if (ConfirmMsg(TranslateMsg(question), mbYesNo) != idYes)
+        return true;
+    Savetimesheet1Click();
+    return !sgTimeSheet->Modified;
 }
 
 void TfrmTimeSheet::Exit1Click()

@@ -41,7 +41,8 @@ public:
     // Once connected: shapes the grid, fills the lists and logs a user in.
     void Initialize();
     // Loads the grid with the stored timesheet of the chosen subject, period and billing type.
-    void LoadTimeSheet(int billingType);
+    // False when the grid was kept because the hours typed could not be saved first.
+    bool LoadTimeSheet(int billingType);
     // Applies the options to the grid, the lists and the menus.
     void RefreshControls();
     // Translates the window again after the language was changed in the options window.
@@ -69,7 +70,8 @@ private:
     void CreateStatusBar();
     void FormCreate();
     void FormActivate();
-    void FormClose();
+    // False when the window stays open: the hours typed could not be saved.
+    bool FormClose();
     void FormDestroy();
     void ApplyConfiguredFont();
     void TranslateWhenNotEnglish();
@@ -77,8 +79,9 @@ private:
     void SaveLayout();
     void Exit1Click();
     void TrimMemoryTimerTimer();
-    // Asks "Time sheet has been modified, save now?" when the grid is modified; Yes saves.
-    void OfferToSaveModified(const QString& question);
+    // Asks question when the grid is modified; Yes saves. False when the hours typed are still
+    // unsaved after a Yes (the save was refused or failed): the caller then keeps the grid as it is.
+    bool OfferToSaveModified(const QString& question);
 
     // --- Commands that open other windows (main_window_commands.cpp)
     void Options1Click();
@@ -102,6 +105,7 @@ private:
 
     // --- The grid (timesheet_grid.cpp)
     void ClearTimeSheet();
+    void ResetRowCount();
     void ClearRow(int row);
     void SumDayColumns();
     void ApplyColumnLayout();

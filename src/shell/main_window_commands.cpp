@@ -12,7 +12,8 @@
 
 void TfrmTimeSheet::Options1Click()
 {
-    OfferToSaveModified(QStringLiteral("Time sheet has been modified and changes may be lost, save now?"));
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified and changes may be lost, save now?")))
+        return;
     TOptionsHooks hooks;
     hooks.LangExec = [this] { LangExec(); };
     hooks.ReloadForStartOfWeek = [this] {

@@ -72,7 +72,8 @@ void TfrmTimeSheet::Login1Click()
 {
     if (!DatabaseReady())
         return;
-    OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"));
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+        return;
     const QString systemUser = GetWindowsUserName();
     bool accepted = false;
     if (Secure->Security && Config->UseWindowsLogin && FirstLogin && DM->IsActiveEmployee(systemUser))

@@ -69,9 +69,7 @@ void TfrmTimeSheet::RefreshControls()
     ApplyListColumns();
     lblEquipment->setVisible(!Config->HideEquipment);
     cboEquipment->setVisible(!Config->HideEquipment);
-    for (int row = Config->TimesheetRows + 1; row < sgTimeSheet->RowCount(); ++row)
-        sgTimeSheet->FreeRowRecords(row);
-    sgTimeSheet->SetRowCount(Config->TimesheetRows + 1);
+    ResetRowCount();
     RefreshPeriodColumns();
     const QStringList terms = {Config->ClientTerm, Config->ProjectTerm, Config->TaskTerm, Config->PhaseTerm,
                                Config->ActionTerm};
@@ -173,6 +171,17 @@ void TfrmTimeSheet::ClearTimeSheet()
     for (int row = 1; row < sgTimeSheet->RowCount(); ++row)
         ClearRow(row);
     sgTimeSheet->Modified = false;
+}
+
+// Back to the configured number of rows, after a load or Add row grew the grid.
+void TfrmTimeSheet::ResetRowCount()
+{
+    for (int row = Config->TimesheetRows + 1; row < sgTimeSheet->RowCount(); ++row)
+        sgTimeSheet->FreeRowRecords(row);
+    const int oldCount = sgTimeSheet->RowCount();
+    sgTimeSheet->SetRowCount(Config->TimesheetRows + 1);
+    for (int row = oldCount; row < sgTimeSheet->RowCount(); ++row)
+        ClearRow(row);
 }
 
 void TfrmTimeSheet::ClearRow(int row)

@@ -38,11 +38,12 @@ double LoadedHours(const QString& text)
 
 } // namespace
 
-void TfrmTimeSheet::LoadTimeSheet(int billingType)
+bool TfrmTimeSheet::LoadTimeSheet(int billingType)
 {
     if (!DatabaseReady())
-        return;
-    OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"));
+        return true;
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+        return false;
     if (IsManagerLevel())
         Config->EmployeeID = cboEmployee->CurrentID();
     if (!Config->HideEquipment)
@@ -52,6 +53,7 @@ void TfrmTimeSheet::LoadTimeSheet(int billingType)
 
     TBusyCursor busy;
     ClearTimeSheet();
+    ResetRowCount();
     const bool byProject = Approveprojects1->isChecked();
     bApproved = DM->IsPeriodApproved(billingType, byProject, dte);
     bSubmitted = DM->IsPeriodSubmitted(billingType, byProject, dte);
@@ -59,10 +61,8 @@ void TfrmTimeSheet::LoadTimeSheet(int billingType)
     FillTimeSheet(billingType, byProject, false, false, dte);
     ApplyLoadedState(bHasRecords);
     SumDayColumns();
-    if (sgTimeSheet->RowCount() < Config->TimesheetRows + 1)
-        sgTimeSheet->SetRowCount(Config->TimesheetRows + 1);
     sgTimeSheet->verticalScrollBar()->setValue(0);
-    sgTimeSheet->Modified = false;
+    return true;
 }
 
 bool TfrmTimeSheet::FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours,
@@ -218,7 +218,10 @@ void TfrmTimeSheet::ChangePeriod()
 {
     if (!DatabaseReady())
         return;
-    OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"));
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"))) {
+        DateEdit1->setDate(shownPickerDate_);
+        return;
+    }
     sgTimeSheet->Modified = false;
     RefreshPeriodColumns();
     LoadTimeSheet(rgBillingTypeIndex());
@@ -249,7 +252,10 @@ void TfrmTimeSheet::rgBillingTypeClick(int billingType)
         BillingType = 0;
         return;
     }
-    LoadTimeSheet(billingType);
+    if (!LoadTimeSheet(billingType)) {
+        SetBillingTypeIndex(BillingType);
+        return;
+    }
     DM->FillClientCombo(*cboClient->List(), billingType == kOvertimeHours, true);
     BillingType = billingType;
 }
@@ -257,10 +263,14 @@ void TfrmTimeSheet::rgBillingTypeClick(int billingType)
 void TfrmTimeSheet::cboEmployeeChange()
 {
     Config->TrackingEquipment = false;
-    if (!sgTimeSheet->Modified || !Config->EmployeeID.isEmpty() || !Config->EquipmentID.isEmpty())
-        LoadTimeSheet(rgBillingTypeIndex());
-    else if (IsManagerLevel())
+    if (!sgTimeSheet->Modified || !Config->EmployeeID.isEmpty() || !Config->EquipmentID.isEmpty()) {
+        if (!LoadTimeSheet(rgBillingTypeIndex())) {
+            cboEmployee->SetCurrentID(Config->EmployeeID);
+            return;
+        }
+    } else if (IsManagerLevel()) {
         Config->EmployeeID = cboEmployee->CurrentID();
+    }
     SetCommandEnabled(btnRejectTimesheet, IsManagerLevel());
     SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
     if (Config->LimitProjectsByEmployee)
@@ -275,10 +285,14 @@ void TfrmTimeSheet::cboEquipmentChange()
 {
     Config->TrackingEquipment = true;
     const QChar level = Config->SecurityLevel;
-    if (!sgTimeSheet->Modified || !Config->EquipmentID.isEmpty() || !Config->EmployeeID.isEmpty())
-        LoadTimeSheet(rgBillingTypeIndex());
-    else if (level == u'A' || level == u'M')
+    if (!sgTimeSheet->Modified || !Config->EquipmentID.isEmpty() || !Config->EmployeeID.isEmpty()) {
+        if (!LoadTimeSheet(rgBillingTypeIndex())) {
+            cboEquipment->SetCurrentID(Config->EquipmentID);
+            return;
+        }
+    } else if (level == u'A' || level == u'M') {
         Config->EquipmentID = cboEquipment->CurrentID();
+    }
     SetCommandEnabled(btnRejectTimesheet, level == u'A' || level == u'M');
     SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
     if (Config->LimitProjectsByEmployee)

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,6 +276,53 @@ TEST_P(TimesheetSaving, ASaveTheDatabaseRefusesLeavesTheStoredWeekAndTheGridModi
     prompter_.AnswerButton(idNo);
     Close();
     EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1 P1 T1   6 stored 0"}));
+}
+
+TEST_P(TimesheetSaving, HoursThatCouldNotBeSavedStayWhenTheWeekOrTheWindowWouldChange)
+{
+    OpenE1Week();
+    ChooseAccount(0, 1, "C2");
+    Type(kMonday, 1, "7");
+    Exec("UPDATE Clients SET ClientID = 'C9' WHERE ClientID = 'C2'");
+    prompter_.AnswerButton(idYes).AnswerButton(idOK);
+    ShowWeek(kWeek.addDays(7));
+
+    EXPECT_EQ(NewMessages().size(), 2) << "the question, then the database's refusal";
+    EXPECT_EQ(RowTexts(1)[kMonday], "7") << "the typed hours are still there";
+    EXPECT_EQ(window_->findChild<QDateEdit*>("DateEdit1")->date(), kWeek);
+    EXPECT_TRUE(Grid()->Modified);
+
+    prompter_.AnswerButton(idYes).AnswerButton(idOK);
+    window_->close();
+    EXPECT_EQ(NewMessages().size(), 2);
+    EXPECT_TRUE(window_->isVisible()) << "closing would lose the hours";
+
+    prompter_.AnswerButton(idNo);
+    Close();
+    EXPECT_TRUE(StoredTime("E1").isEmpty());
+}
+
+TEST_P(TimesheetSaving, AWeekWithMoreRowsThanConfiguredShowsThemAllAndMustBeReducedToSave)
+{
+    AddTime("E1", kWeek, {"C1"}, 1);
+    AddTime("E1", kWeek, {"C2"}, 2);
+    AddTime("E1", kWeek, {"C2", "P2"}, 3);
+    OpenE1Week([](TConfig& config) { config.TimesheetRows = 2; });
+    ASSERT_EQ(Grid()->RowCount(), 4);
+    prompter_.AnswerButton(idOK);
+    Save();
+    EXPECT_EQ(NewMessages().size(), 1);
+
+    // Databases sort the missing project apart differently: the row is found by its hours.
+    int rowOfThree = 1;
+    while (rowOfThree < 3 && RowTexts(rowOfThree)[kMonday] != "3.00")
+        ++rowOfThree;
+    Grid()->SetCurrentCell(kMonday, rowOfThree);
+    window_->findChild<QAction*>("Deleterow1")->trigger();
+    Save();
+    EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1     1  0", "2026-11-02 C2     2  0"}));
+    ShowWeek(kWeek.addDays(7));
+    EXPECT_EQ(Grid()->RowCount(), 3) << "an ordinary week has the configured rows";
 }
 
 TEST_P(TimesheetSaving, DeleteRemovesTheStoredWeekAndClearAsksFirstAndWritesNothing)
