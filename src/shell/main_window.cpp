@@ -165,6 +165,13 @@ void TfrmTimeSheet::CreateActions()
     bind(Cleartimesheet1, &TfrmTimeSheet::Cleartimesheet1Click);
     bind(Deletetimesheet1, &TfrmTimeSheet::Deletetimesheet1Click);
     bind(Exit1, &TfrmTimeSheet::Exit1Click);
+    bind(Submittimesheet1, &TfrmTimeSheet::btnSubmitClick);
+    bind(btnSubmit, &TfrmTimeSheet::btnSubmitClick);
+    bind(Approvetimesheet1, &TfrmTimeSheet::Approvetimesheet1Click);
+    bind(btnApprove, &TfrmTimeSheet::Approvetimesheet1Click);
+    bind(Rejecttimesheet1, &TfrmTimeSheet::Rejecttimesheet1Click);
+    bind(btnRejectTimesheet, &TfrmTimeSheet::Rejecttimesheet1Click);
+    bind(Approveprojects1, &TfrmTimeSheet::Approveprojects1Click);
     bind(Options1, &TfrmTimeSheet::Options1Click);
     bind(btnConfiguration, &TfrmTimeSheet::Options1Click);
     bind(Addrow1, &TfrmTimeSheet::Addrow1Click);
@@ -323,10 +330,13 @@ QWidget* TfrmTimeSheet::CreateSubjectPanel()
     };
     std::tie(cboEmployee, lblEmployee) = addList("cboEmployee", "lblEmployee", QStringLiteral("Employee:"), 0, 2);
     std::tie(cboEquipment, lblEquipment) = addList("cboEquipment", "lblEquipment", QStringLiteral("Equipment:"), 1, 2);
-    std::tie(cboApproveProject, lblApproveProject) =
-        addList("cboApproveProject", "lblApproveProject", QStringLiteral("Project:"), 1, 0);
-    lblApproveProject->hide();
+    // In project approval mode the project list takes the employee list's place and label.
+    cboApproveProject = new TLookupCombo(panel);
+    cboApproveProject->setObjectName(QStringLiteral("cboApproveProject"));
+    cboApproveProject->setMinimumWidth(150);
     cboApproveProject->hide();
+    layout->addWidget(cboApproveProject, 0, 3);
+    connect(cboApproveProject, &QComboBox::activated, this, &TfrmTimeSheet::cboApproveProjectClick);
 
     rgBillingType = new QGroupBox(QStringLiteral("Billing type"), panel);
     rgBillingType->setObjectName(QStringLiteral("rgBillingType"));

@@ -11,6 +11,7 @@
 //   timesheet/timesheet_grid.cpp     the grid's layout, lists, typing rules and row commands
 //   timesheet/timesheet_loading.cpp  loading a timesheet and the controls that choose it
 //   timesheet/timesheet_saving.cpp   saving, deleting and clearing a timesheet
+//   timesheet/timesheet_approval.cpp submitting, approving, rejecting, project approval mode
 
 #include "timesheet/timesheet_store.h"
 #include "util/periods.h"
@@ -29,6 +30,7 @@ class QTimer;
 class QToolBar;
 class TLookupCombo;
 class TMFStringGrid;
+struct TApprovalWeek;
 
 class TfrmTimeSheet : public QMainWindow
 {
@@ -183,6 +185,18 @@ private:
     void Cleartimesheet1Click();
     void EnableApproveForLevel();
 
+    // --- Submission and approval (timesheet_approval.cpp)
+    TApprovalWeek ShownApprovalWeek() const;
+    void btnSubmitClick();
+    bool SubmissionHoursAccepted(const TApprovalWeek& week);
+    void Approvetimesheet1Click();
+    void Rejecttimesheet1Click();
+    void Approveprojects1Click();
+    void SetProjectApprovalMode(bool on);
+    void cboApproveProjectClick();
+    void CloseGridUnlessAdministrator();
+    bool MailEmployee(const QString& subject, const QString& body);
+
     // Menus, tool bar and pop-up menu; object names are the commands' names.
     QMenu* mnuFile = nullptr;
     QMenu* mnuView = nullptr;
@@ -258,7 +272,6 @@ private:
     TLookupCombo* cboEmployee = nullptr;
     QLabel* lblEquipment = nullptr;
     TLookupCombo* cboEquipment = nullptr;
-    QLabel* lblApproveProject = nullptr;
     TLookupCombo* cboApproveProject = nullptr;
 
     // The grid, its totals row, its in-grid lists and the status bar.

@@ -129,7 +129,7 @@ void TfrmTimeSheet::ApplyLogin()
         setWindowTitle(TranslateMsg(QStringLiteral("Timesheet entry screen")) + QStringLiteral(" - ") +
                        Config->EmployeeID);
     ApplyLevelRules();
-    Approveprojects1->setChecked(false);
+    SetProjectApprovalMode(false);
     RefillSubjectLists();
     if (Config->LimitProjectsByEmployee)
         DM->FillProjectCombo(*cboProject->List(), QString(), Config->LoginID, true,

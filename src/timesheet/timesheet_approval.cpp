@@ -1,0 +1,202 @@
+// Submitting, approving and rejecting the timesheet shown, and the project approval mode in which a
+// manager sees and approves every employee's hours on one project.
+
+#include "shell/main_window.h"
+
+#include "config/config.h"
+#include "data/data_module.h"
+#include "mail/mail.h"
+#include "platform/lookup_combo.h"
+#include "platform/mf_string_grid.h"
+#include "shell/localizer.h"
+#include "timesheet/approval_store.h"
+#include "util/busy_cursor.h"
+#include "util/messages.h"
+#include "util/quor_time.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+bool Confirmed(const QString& question)
+{
+    return ConfirmMsg(TranslateMsg(question), mbYesNo) == idYes;
+}
+
+} // namespace
+
+TApprovalWeek TfrmTimeSheet::ShownApprovalWeek() const
+{
+    TApprovalWeek week;
+    week.Subject = WritingSubject(*Config);
+    week.Subject.Project = Config->ApproveProject;
+    week.ByProject = Approveprojects1->isChecked();
+    week.WeekStart = dte;
+    week.True = Config->SQLTrue.toInt();
+    week.False = Config->SQLFalse.toInt();
+    return week;
+}
+
+void TfrmTimeSheet::CloseGridUnlessAdministrator()
+{
+    if (Config->SecurityLevel == u'A')
+        return;
+    sgTimeSheet->setEnabled(false);
+    sgTimeSheet->setBackgroundRole(QPalette::Button);
+}
+
+// Sends a notice to an employee; false when the mail could not go.
+bool TfrmTimeSheet::MailEmployee(const QString& subject, const QString& body)
+{
+    const QString recipient = DM->GetEmployeeEMail(Config->EmployeeID).trimmed();
+    if (recipient.isEmpty())
+        return true;
+    TMail& mail = *Config->Mail;
+    mail.Too = recipient;
+    mail.Subject = subject;
+    mail.Body = body;
+    return mail.SendEmail();
+}
+
+// --- Submit --------------------------------------------------------------------------------------
+
+void TfrmTimeSheet::btnSubmitClick()
+{
+    const TApprovalWeek week = ShownApprovalWeek();
+    if (!DatabaseReady() || week.Subject.KeyValue.isEmpty())
+        return;
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+        return;
+    if (!SubmissionHoursAccepted(week))
+        return;
+    {
+        TBusyCursor busy;
+        SubmitWeek(*DM, week, Config->EmployeeID, TranslateMsg(QStringLiteral("submitted timesheet")));
+    }
+    bSubmitted = true;
+    CloseGridUnlessAdministrator();
+    ShowStatus(QStringLiteral("Submitted"));
+    SetCommandEnabled(btnSubmit, false);
+    SetCommandEnabled(Submittimesheet1, false);
+    SetCommandEnabled(btnRejectTimesheet, IsManagerLevel());
+    SetCommandEnabled(Rejecttimesheet1, IsManagerLevel());
+    if (rgBillingTypeIndex() != kRegularHours) {
+        SetBillingTypeIndex(kRegularHours);
+        rgBillingTypeClick(kRegularHours);
+    }
+    if (sgTimeSheet->RowCount() > 1)
+        sgTimeSheet->SetCurrentCell(std::max(sgTimeSheet->Col(), 0), 1);
+}
+
+// The week's hours against the normal and the largest week: a short or long week is questioned, a
+// week beyond an enforced maximum refused.
+bool TfrmTimeSheet::SubmissionHoursAccepted(const TApprovalWeek& week)
+{
+    double total = 0;
+    {
+        TBusyCursor busy;
+        total = WeekTotalHours(DM->qry1, week);
+    }
+    if (!Config->TrackingEquipment && total < Config->HoursPerWeek &&
+        !Confirmed(QStringLiteral("You have entered less hours than are normal. Are you sure you want to submit "
+                                  "this timesheet?")))
+        return false;
+    if (Config->MaxHoursPerWeek <= 0 || total <= Config->MaxHoursPerWeek)
+        return true;
+    if (Config->EnforceMaxHoursPerWeek) {
+        MsgBox(TranslateMsg(QStringLiteral("You have entered more hours than are allowed.")), mbOK | mbIconWarning);
+        return false;
+    }
+    return Confirmed(
+        QStringLiteral("You have entered more hours than are normal. Are you sure you want to submit this timesheet?"));
+}
+
+// --- Approve -------------------------------------------------------------------------------------
+
+void TfrmTimeSheet::Approvetimesheet1Click()
+{
+    const TApprovalWeek week = ShownApprovalWeek();
+    if (!DatabaseReady() || (week.ByProject ? week.Subject.Project : week.Subject.KeyValue).isEmpty())
+        return;
+    if (DM->HasUnusualHolidayHours(dte) &&
+        !Confirmed(QStringLiteral("At least one day has an unusual value for holiday hours. Are you sure you want to "
+                                  "approve this timesheet?")))
+        return;
+    TBusyCursor busy;
+    TApproval approval;
+    // A week approved before has banked its overtime already.
+    approval.BankOvertime = !week.ByProject && !Config->TrackingEquipment && !bApproved;
+    approval.HoursPerWeek = Config->HoursPerWeek;
+    ApproveWeek(*DM, week, approval, Config->EmployeeID, TranslateMsg(QStringLiteral("approved timesheet")));
+    bApproved = true;
+    sgTimeSheet->Modified = false;
+    CloseGridUnlessAdministrator();
+    ShowStatus(week.ByProject ? QStringLiteral("Project approved") : QStringLiteral("Approved"));
+    if (!Config->TrackingEquipment && !week.ByProject && Config->EmailOnApproved)
+        MailEmployee(TranslateMsg(QStringLiteral("Timesheet approved")),
+                     TranslateMsg(QStringLiteral("This is a notification that your timesheet for the week starting ")) +
+                         ShortDateText(dte) + QLatin1Char(' ') + TranslateMsg(QStringLiteral("has been approved.")));
+}
+
+// --- Reject --------------------------------------------------------------------------------------
+
+void TfrmTimeSheet::Rejecttimesheet1Click()
+{
+    const TApprovalWeek week = ShownApprovalWeek();
+    if (!DatabaseReady() || (week.ByProject ? week.Subject.Project : week.Subject.KeyValue).isEmpty())
+        return;
+    {
+        TBusyCursor busy;
+        RejectWeek(*DM, week, Config->EmployeeID, TranslateMsg(QStringLiteral("rejected timesheet")));
+    }
+    if (!week.ByProject) {
+        bSubmitted = false;
+        bApproved = false;
+    }
+    if (!Config->TrackingEquipment && !week.ByProject && Config->SendEmailReminders &&
+        !MailEmployee(TranslateMsg(QStringLiteral("Rejected Timesheet")),
+                      TranslateMsg(QStringLiteral("The timesheet you submitted for the week of")) + QLatin1Char(' ') +
+                          ShortDateText(dte) + QLatin1Char(' ') + TranslateMsg(QStringLiteral("has been rejected."))) &&
+        !LastMailError().isEmpty())
+        MsgBox(LastMailError(), mbOK | mbIconWarning);
+    CloseGridUnlessAdministrator();
+    ShowStatus(QStringLiteral("Rejected"));
+    SetCommandEnabled(btnRejectTimesheet, false);
+    SetCommandEnabled(Rejecttimesheet1, false);
+    SetCommandEnabled(btnSubmit, true);
+    SetCommandEnabled(Submittimesheet1, true);
+}
+
+// --- Project approval mode -----------------------------------------------------------------------
+
+void TfrmTimeSheet::Approveprojects1Click()
+{
+    if (!DatabaseReady()) {
+        Approveprojects1->setChecked(!Approveprojects1->isChecked());
+        return;
+    }
+    SetProjectApprovalMode(Approveprojects1->isChecked());
+}
+
+void TfrmTimeSheet::SetProjectApprovalMode(bool on)
+{
+    Approveprojects1->setChecked(on);
+    lblEmployee->setText((on ? Config->ProjectTerm : Config->EmployeeTerm) + QLatin1Char(':'));
+    cboEmployee->setVisible(!on && IsManagerLevel());
+    cboApproveProject->setVisible(on);
+    SetCommandEnabled(btnSave, !on);
+    SetCommandEnabled(Savetimesheet1, !on);
+    if (!on || !DatabaseReady())
+        return;
+    const QString chosen = cboApproveProject->CurrentID();
+    DM->FillProjectCombo(*cboApproveProject->List(), QString(), Config->LoginID, true,
+                         BillingType == kOvertimeHours);
+    cboApproveProject->SetCurrentID(chosen);
+}
+
+void TfrmTimeSheet::cboApproveProjectClick()
+{
+    Config->ApproveProject = cboApproveProject->CurrentID();
+    LoadTimeSheet(rgBillingTypeIndex());
+}
