@@ -102,6 +102,8 @@ struct TEmployeeAddress
     QString EMail;
 };
 
+// Read whole before the per-employee statements run, so that no result set stays open across them
+// (on Firebird an open one holds a transaction of its own).
 QList<TEmployeeAddress> EmployeesWithAddress(QSqlQuery& query)
 {
     QList<TEmployeeAddress> employees;
@@ -172,6 +174,7 @@ struct TManagerGroup
     QStringList EmployeeIDs; // in the order the database returned them
 };
 
+// The employees of each manager in consecutive rows, read whole like the addresses above.
 QList<TManagerGroup> EmployeesByManager(QSqlQuery& query)
 {
     QList<TManagerGroup> groups;
