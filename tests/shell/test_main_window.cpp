@@ -164,3 +164,48 @@ TEST_P(MainWindow, PictureOfALoadedWeek)
 TALLYHOUR_DATABASE_TESTS(MainWindow);
 
 } // namespace
+
+namespace {
+
+struct TLevelCase
+{
+    const char* Level;
+    bool ManagersApproveTimesheets;
+    bool Approve;       // after the login and the load of the current week
+    bool Reject;
+    bool ProjectMode;   // Approve projects
+    bool EmployeeList;
+};
+
+// The approve rule of a load follows the save's rule of the level: a manager may approve a week that
+// is not approved yet, an administrator any week with records.
+const TLevelCase kLevelCases[] = {
+    {"A", false, true, true, true, true},
+    {"M", true, true, true, true, true},
+    {"M", false, true, true, true, true},
+    {"T", true, true, true, true, true},
+    {"U", true, false, false, false, false},
+};
+
+TEST_P(MainWindow, CommandsFollowTheLevelOfTheUserLoggedIn)
+{
+    AddEmployee(SystemUser(), "U");
+    AddTime(SystemUser(), QDate::currentDate(), {"C1"}, 2);
+    for (const TLevelCase& c : kLevelCases) {
+        SCOPED_TRACE(std::string(c.Level) + (c.ManagersApproveTimesheets ? " approving" : ""));
+        Exec("UPDATE Employees SET Level = :level WHERE EmployeeID = :id", {{":level", c.Level}, {":id", SystemUser()}});
+        OpenAsSystemUser([&c](TConfig& config) { config.ManagersApproveTimesheets = c.ManagersApproveTimesheets; });
+        EXPECT_EQ(Command("btnApprove")->isEnabled(), c.Approve);
+        EXPECT_EQ(Command("Approvetimesheet1")->isEnabled(), c.Approve);
+        EXPECT_EQ(Command("btnRejectTimesheet")->isEnabled(), c.Reject);
+        EXPECT_EQ(Command("Rejecttimesheet1")->isEnabled(), c.Reject);
+        EXPECT_EQ(Command("Approveprojects1")->isEnabled(), c.ProjectMode);
+        EXPECT_EQ(window_->findChild<QLabel*>("lblEmployee")->isVisible(), c.EmployeeList);
+        EXPECT_TRUE(Command("Options1")->isEnabled());
+        EXPECT_TRUE(Command("LogOut1")->isEnabled());
+        EXPECT_FALSE(Command("Login1")->isEnabled()) << "somebody is logged in";
+        Close();
+    }
+}
+
+} // namespace
