@@ -1,5 +1,7 @@
 #include "config/options_window.h"
 
+#include "shell/help.h"
+
 #include "config/config.h"
 #include "config/default_timesheet.h"
 #include "config/secure.h"
@@ -615,10 +617,8 @@ QLayout* TfrmOptions::CreateButtons()
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    // The help pages are not shipped yet; the button keeps its place for them.
     btnHelp = new QPushButton(QStringLiteral("&Help"));
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -632,6 +632,7 @@ void TfrmOptions::ConnectHandlers()
 {
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpContext); });
     connect(spdbtnFont, &QPushButton::clicked, this, [this] { spdbtnFontClick(); });
     connect(btnADO, &QPushButton::clicked, this, [this] { btnADOClick(); });
     connect(btnViewEmailErrorLog, &QPushButton::clicked, this, [this] { btnViewEmailErrorLogClick(); });

@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/shared_options_store.h"
 #include "data/sql.h"
+#include "mail/reminders.h"
 #include "shell/localizer.h"
 #include "util/errors.h"
 #include "util/messages.h"
@@ -53,6 +54,8 @@ bool DatabaseReady()
 TDM::TDM() : connectionName_(NewConnectionName())
 {
     CopySettingsFromConfig();
+    TimerCheckForUnsubmittedTimesheets.setInterval(7200000);
+    QObject::connect(&TimerCheckForUnsubmittedTimesheets, &QTimer::timeout, [] { CheckForUnsubmittedTimesheets(); });
 }
 
 TDM::~TDM()
@@ -169,6 +172,11 @@ void TDM::Initialize()
     Config->LoadOptions();
     if (AfterConnected)
         AfterConnected();
+    TimerCheckForUnsubmittedTimesheets.setInterval(kReminderInterval);
+    if (!Config->SendEmailReminders)
+        return;
+    TimerCheckForUnsubmittedTimesheets.start();
+    CheckForUnsubmittedTimesheets();
 }
 
 void TDM::Disconnect()

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 #include "data/sql.h"
@@ -52,6 +53,9 @@ public:
     QSqlQuery qry2;
     QSqlQuery qry3;
 
+    // Runs the reminder check every 24 hours once the program has connected, while reminders are on.
+    QTimer TimerCheckForUnsubmittedTimesheets;
+
     const TDialect& Dialect() const { return dialect_; }
     const TConnectionParams& Params() const { return params_; }
     QSqlDatabase Connection() const;
@@ -68,9 +72,12 @@ public:
     // The connection loop: tries, and shows the connection settings after every failure, until the
     // connection and the schema check succeed or the user gives up.
     bool ConnectToDB();
-    // Start-up: the connection loop, then the shared options and whatever the program does once it
-    // is connected.
+    // Start-up: the connection loop, then the shared options, whatever the program does once it is
+    // connected, and the reminder timer.
     void Initialize();
+    // Whether the start-up armed the reminder timer (it may be stopped for a while since).
+    bool RemindersArmed() const { return TimerCheckForUnsubmittedTimesheets.interval() == kReminderInterval; }
+    static constexpr int kReminderInterval = 86400000; // 24 hours
     void Disconnect();
 
     // --- Pull-down lists (data_module_lookups.cpp). Each fills the list from the database; errors

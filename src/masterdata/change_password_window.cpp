@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "masterdata/login_window.h"
 #include "shell/localizer.h"
+#include "shell/help.h"
 #include "util/messages.h"
 
 #include <QFormLayout>
@@ -36,10 +37,8 @@ void TfrmChangePassword::CreateControls()
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    // Help pages are not shipped yet; the button stays in place for them.
     BitBtn1 = new QPushButton(QStringLiteral("&Help"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setEnabled(false);
 
     auto* fields = new QFormLayout;
     fields->addRow(
@@ -99,5 +98,5 @@ void TfrmChangePassword::RejectNewPassword(const QString& message)
 
 void TfrmChangePassword::BitBtn1Click()
 {
-    emit HelpRequested(kHelpContext);
+    ShowHelpTopic(kHelpContext);
 }

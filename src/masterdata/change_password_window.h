@@ -16,8 +16,6 @@ public:
 
     explicit TfrmChangePassword(QWidget* parent = nullptr);
 
-signals:
-    void HelpRequested(int helpContext);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "data/data_module.h"
 #include "shell/localizer.h"
+#include "shell/help.h"
 #include "util/messages.h"
 
 #include <QComboBox>
@@ -117,10 +118,8 @@ void TfrmLogin::CreateControls()
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    // Help pages are not shipped yet; the button stays in place for them.
     BitBtn1 = new QPushButton(QStringLiteral("&Help"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setEnabled(false);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -232,5 +231,5 @@ void TfrmLogin::MakeCurrentUser(const QString& loginID, QChar level)
 
 void TfrmLogin::BitBtn1Click()
 {
-    emit HelpRequested(kHelpContext);
+    ShowHelpTopic(kHelpContext);
 }

@@ -35,8 +35,6 @@ public:
     // tell and the status bar stays empty; a platform that can tell installs its own answer.
     std::function<bool()> IsCapsLockOn = [] { return false; };
 
-signals:
-    void HelpRequested(int helpContext);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,7 @@
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
 #include "shell/localizer.h"
+#include "shell/tips_window.h"
 #include "util/messages.h"
 
 #include <QAction>
@@ -173,6 +174,15 @@ void TfrmTimeSheet::CreateActions()
     bind(btnRejectTimesheet, &TfrmTimeSheet::Rejecttimesheet1Click);
     bind(Approveprojects1, &TfrmTimeSheet::Approveprojects1Click);
     bind(Options1, &TfrmTimeSheet::Options1Click);
+    bind(Contents1, &TfrmTimeSheet::Contents1Click);
+    bind(ToolButton6, &TfrmTimeSheet::Contents1Click);
+    bind(Keywordsearch1, &TfrmTimeSheet::Keywordsearch1Click);
+    bind(Tipoftheday1, &TfrmTimeSheet::Tipoftheday1Click);
+    bind(Tallyhourwebpage1, &TfrmTimeSheet::Tallyhourwebpage1Click);
+    bind(Quorvanewebsite1, &TfrmTimeSheet::Quorvanewebsite1Click);
+    bind(Emailfeedback1, &TfrmTimeSheet::Emailfeedback1Click);
+    bind(OtherQuorvanesoftware1, &TfrmTimeSheet::OtherQuorvanesoftware1Click);
+    bind(AboutTallyhour1, &TfrmTimeSheet::AboutTallyhour1Click);
     bind(btnConfiguration, &TfrmTimeSheet::Options1Click);
     bind(Addrow1, &TfrmTimeSheet::Addrow1Click);
     bind(Deleterow1, &TfrmTimeSheet::Deleterow1Click);
@@ -391,6 +401,8 @@ void TfrmTimeSheet::FormCreate()
     ApplyConfiguredFont();
     TranslateWhenNotEnglish();
     LoadBillingTypeCaptions();
+    if (Config->ShowTips)
+        ShowTipOfTheDay(this);
 }
 
 void TfrmTimeSheet::FormDestroy()
@@ -474,8 +486,12 @@ void TfrmTimeSheet::closeEvent(QCloseEvent* event)
 // Closing goes on whatever the answer, unless Yes could not save the hours typed: they would be lost.
 bool TfrmTimeSheet::FormClose()
 {
-    if (DM && !OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+    if (DM)
+        DM->TimerCheckForUnsubmittedTimesheets.stop();
+    if (DM && !OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"))) {
+        StartRemindersWhenSwitchedOn();
         return false;
+    }
     try {
         SaveLayout();
     } catch (const std::exception& error) {

@@ -87,6 +87,15 @@ private:
 
     // --- Commands that open other windows (main_window_commands.cpp)
     void Options1Click();
+    void Contents1Click();
+    void Keywordsearch1Click();
+    void Tipoftheday1Click();
+    void Tallyhourwebpage1Click();
+    void Quorvanewebsite1Click();
+    void Emailfeedback1Click();
+    void OtherQuorvanesoftware1Click();
+    void AboutTallyhour1Click();
+    void StartRemindersWhenSwitchedOn();
 
     // --- Initialisation, login and command availability (main_window_login.cpp)
     void Login1Click();

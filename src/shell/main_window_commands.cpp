@@ -6,7 +6,11 @@
 #include "config/options_window.h"
 #include "data/data_module.h"
 #include "platform/mf_string_grid.h"
+#include "mail/reminders.h"
+#include "shell/about_window.h"
+#include "shell/help.h"
 #include "shell/localizer.h"
+#include "shell/tips_window.h"
 
 #include <QApplication>
 
@@ -30,6 +34,56 @@ void TfrmTimeSheet::Options1Click()
     RefillSubjectLists();
     if (outcome.ReLoadTimeSheet)
         LoadTimeSheet(rgBillingTypeIndex());
+}
+
+void TfrmTimeSheet::Contents1Click()
+{
+    ShowHelpContents();
+}
+
+void TfrmTimeSheet::Keywordsearch1Click()
+{
+    ShowHelpSearch();
+}
+
+void TfrmTimeSheet::Tipoftheday1Click()
+{
+    ShowTipOfTheDay(this);
+}
+
+void TfrmTimeSheet::Tallyhourwebpage1Click()
+{
+    OpenProductPage();
+}
+
+void TfrmTimeSheet::Quorvanewebsite1Click()
+{
+    OpenOnlineHelp();
+}
+
+void TfrmTimeSheet::Emailfeedback1Click()
+{
+    EmailFeedback();
+}
+
+void TfrmTimeSheet::OtherQuorvanesoftware1Click()
+{
+    OpenOtherSoftware();
+}
+
+void TfrmTimeSheet::AboutTallyhour1Click()
+{
+    ShowAboutBox(this);
+}
+
+// Reminders switched on while the program runs: one check now, and the timer from now on.
+void TfrmTimeSheet::StartRemindersWhenSwitchedOn()
+{
+    if (!DM || !DM->RemindersArmed() || DM->TimerCheckForUnsubmittedTimesheets.isActive() ||
+        !Config->SendEmailReminders)
+        return;
+    DM->TimerCheckForUnsubmittedTimesheets.start();
+    CheckForUnsubmittedTimesheets();
 }
 
 void TfrmTimeSheet::LangExec()

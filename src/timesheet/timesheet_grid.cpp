@@ -65,6 +65,7 @@ bool TfrmTimeSheet::IsDayColumn(int col) const
 
 void TfrmTimeSheet::RefreshControls()
 {
+    StartRemindersWhenSwitchedOn();
     ApplyTermCaptions();
     ApplyListColumns();
     lblEquipment->setVisible(!Config->HideEquipment);

@@ -144,6 +144,15 @@ TEST_P(MainWindow, HiddenColumnsHideTheirCommands)
     EXPECT_TRUE(Grid()->isColumnHidden(1));
 }
 
+TEST_P(MainWindow, TheReminderTimerRunsFromTheStartWhenRemindersAreOnAndStopsAtClosing)
+{
+    Open([](TConfig& config) { config.SendEmailReminders = true; });
+    EXPECT_TRUE(DM->TimerCheckForUnsubmittedTimesheets.isActive());
+    EXPECT_EQ(DM->TimerCheckForUnsubmittedTimesheets.interval(), 24 * 60 * 60 * 1000);
+    window_->close();
+    EXPECT_FALSE(DM->TimerCheckForUnsubmittedTimesheets.isActive());
+}
+
 // Not a check: a picture of the window with a loaded week, for people to look at.
 TEST_P(MainWindow, PictureOfALoadedWeek)
 {

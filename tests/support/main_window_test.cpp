@@ -33,6 +33,9 @@ void MainWindowTest::SetUp()
         dialog->reject();
     });
     dialogWatch_.start();
+    // The tip of the day would greet every window the tests open.
+    Config->ShowTips = false;
+    Config->SaveUserOptions();
     Exec("INSERT INTO Clients (ClientID, Name, Active, AllowOvertime) VALUES ('C1', 'Acme', 1, 0)");
     Exec("INSERT INTO Clients (ClientID, Name, Active, AllowOvertime) VALUES ('C2', 'Globex', 1, 1)");
     Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Active) VALUES ('P1', 'Website', 'C1', 1)");

@@ -159,12 +159,12 @@ TEST_P(TimesheetApproval, ARejectionMailThatCannotGoIsReportedAndTheRejectionSta
 {
     Exec("UPDATE Employees SET EMail = 'e1@example.com' WHERE EmployeeID = 'E1'");
     AddTime("E1", kWeek, kWebsite, 8, "", 0, 1);
-    OpenAdministratorOnE1([](TConfig& config) {
-        config.SendEmailReminders = true;
-        config.Mail->HostAddress = "127.0.0.1";
-        config.Mail->SMTPPort = 1; // nobody listens
-        config.Mail->From = "office@example.com";
-    });
+    OpenAdministratorOnE1();
+    // Switched on once the program runs, so that no reminder check at start-up mails first.
+    Config->SendEmailReminders = true;
+    Config->Mail->HostAddress = "127.0.0.1";
+    Config->Mail->SMTPPort = 1; // nobody listens
+    Config->Mail->From = "office@example.com";
     prompter_.AnswerButton(idOK);
     Command("btnRejectTimesheet")->trigger();
 
