@@ -1,8 +1,8 @@
 // The sender over the wire: a real SMTP conversation with a small server on 127.0.0.1.
 #include "mail_fixture.h"
 #include "mime_reader.h"
-#include "smtp_test_server.h"
-#include "test_certificate.h"
+#include "support/smtp_test_server.h"
+#include "support/test_certificate.h"
 
 #include <QTcpServer>
 

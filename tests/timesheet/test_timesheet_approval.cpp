@@ -3,6 +3,8 @@
 #include "support/main_window_test.h"
 
 #include "mail/mail.h"
+#include "support/smtp_test_server.h"
+#include "util/quor_time.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -141,6 +143,28 @@ TEST_P(TimesheetApproval, ApprovalBanksTheOvertimeOnceAndRejectionReturnsTheWeek
     EXPECT_EQ(Status(), "Rejected");
     EXPECT_TRUE(Command("btnSubmit")->isEnabled());
     EXPECT_EQ(AuditTexts(), QStringList({"E1: approved timesheet", "E1: approved timesheet", "E1: rejected timesheet"}));
+}
+
+TEST_P(TimesheetApproval, TheEmployeeIsMailedWhenTheWeekIsApproved)
+{
+    TSmtpTestServer server;
+    Exec("UPDATE Employees SET EMail = 'e1@example.com' WHERE EmployeeID = 'E1'");
+    AddTime("E1", kWeek, kWebsite, 8, "", 0, 1);
+    OpenAdministratorOnE1();
+    Config->EmailOnApproved = true;
+    Config->Mail->HostAddress = "127.0.0.1";
+    Config->Mail->SMTPPort = server.Port();
+    Config->Mail->From = "office@example.com";
+    Command("btnApprove")->trigger();
+
+    EXPECT_EQ(server.CommandsStartingWith("RCPT"), QList<QByteArray>({"RCPT TO:<e1@example.com>"}));
+    // The body is quoted-printable: its soft line breaks go.
+    const QByteArray message = server.Only().Data.replace("=\r\n", "");
+    EXPECT_TRUE(message.contains("Subject: Timesheet approved")) << message.toStdString();
+    EXPECT_TRUE(message.contains(("This is a notification that your timesheet for the week starting " +
+                                  ShortDateText(kWeek) + " has been approved.")
+                                     .toUtf8()))
+        << message.toStdString();
 }
 
 TEST_P(TimesheetApproval, UnusualHolidayHoursAreQuestionedBeforeApproval)

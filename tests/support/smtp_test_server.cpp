@@ -1,6 +1,6 @@
-#include "smtp_test_server.h"
+#include "support/smtp_test_server.h"
 
-#include "test_certificate.h"
+#include "support/test_certificate.h"
 
 #include <QSslCertificate>
 #include <QSslKey>
