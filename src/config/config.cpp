@@ -659,6 +659,7 @@ void TConfig::WriteSharedMailKeys(TIniFile& ini) const
     ini.WriteString(kMailOptions, QStringLiteral("HostAddress"), Mail->HostAddress);
     ini.WriteBool(kMailOptions, QStringLiteral("UseMAPI"), Mail->UseMAPI);
     ini.WriteBool(kMailOptions, QStringLiteral("Authentication"), Mail->Authentication);
+    ini.WriteBool(kMailOptions, QStringLiteral("UseSSL"), Mail->UseSSL);
     ini.WriteString(kMailOptions, QStringLiteral("EMailLoginID"), Mail->EMailLoginID);
     ini.WriteString(kMailOptions, QStringLiteral("EMailPassword"), StoredMailPassword(Mail->EMailPassword));
     ini.WriteString(kMailOptions, QStringLiteral("DefaultFromEMailAddress"), Mail->From);

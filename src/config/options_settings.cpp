@@ -394,6 +394,7 @@ void CopyMailPage(const TOptionsSettings& s, TConfig& c)
         return;
     c.Mail->UseMAPI = s.UseMAPI;
     c.Mail->Authentication = s.Authentication;
+    c.Mail->UseSSL = s.UseSSL;
     c.Mail->EMailLoginID = s.EMailLoginID;
     c.Mail->EMailPassword = s.EMailPassword;
     c.Mail->HostAddress = s.SMTPHost;
@@ -416,6 +417,7 @@ void LoadMailPage(const TConfig& c, TOptionsSettings& s)
         return;
     s.UseMAPI = c.Mail->UseMAPI;
     s.Authentication = c.Mail->Authentication;
+    s.UseSSL = c.Mail->UseSSL;
     s.EMailLoginID = c.Mail->EMailLoginID;
     s.EMailPassword = c.Mail->EMailPassword;
     s.SMTPHost = c.Mail->HostAddress;

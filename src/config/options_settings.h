@@ -94,6 +94,7 @@ struct TOptionsSettings
     bool EmailOnApproved = false;
     bool UseMAPI = false;
     bool Authentication = false;
+    bool UseSSL = false;
     QString EMailLoginID;
     QString EMailPassword;
     QString SMTPHost;

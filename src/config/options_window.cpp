@@ -524,6 +524,8 @@ QWidget* TfrmOptions::CreateEMailPage()
     chkAuthentication =
         NewCheck(QStringLiteral("chkAuthentication"), QStringLiteral("Use password authentication"),
                  &TOptionsSettings::Authentication);
+    chkUseSSL = NewCheck(QStringLiteral("chkUseSSL"), QStringLiteral("Use a secure connection (STARTTLS)"),
+                         &TOptionsSettings::UseSSL);
     edtEmailLoginID = NewEdit(QStringLiteral("edtEmailLoginID"), &TOptionsSettings::EMailLoginID);
     edtEmailPassword = NewEdit(QStringLiteral("edtEmailPassword"), &TOptionsSettings::EMailPassword);
     MaskWith(edtEmailPassword, '#');
@@ -544,7 +546,7 @@ QWidget* TfrmOptions::CreateEMailPage()
     btnViewEmailErrorLog->setObjectName(QStringLiteral("btnViewEmailErrorLog"));
 
     auto* fields = new QFormLayout(group);
-    for (QCheckBox* box : {chkSendEmailReminders, chkEmailOnApproved, chkUseMAPI, chkAuthentication})
+    for (QCheckBox* box : {chkSendEmailReminders, chkEmailOnApproved, chkUseMAPI, chkAuthentication, chkUseSSL})
         fields->addRow(box);
     fields->addRow(lblEmailLoginID, edtEmailLoginID);
     fields->addRow(lblEmailPassword, edtEmailPassword);
@@ -764,8 +766,8 @@ void TfrmOptions::MailOptionsClick()
     const bool smtp = mail && !chkUseMAPI->isChecked();
     const bool login = smtp && chkAuthentication->isChecked();
     chkUseMAPI->setEnabled(mail);
-    for (QWidget* control : std::initializer_list<QWidget*>{chkAuthentication, lblSMTPHost, edtSMTPHost,
-                                                            lblSMTPPort, edtSMTPPort})
+    for (QWidget* control : std::initializer_list<QWidget*>{chkAuthentication, chkUseSSL, lblSMTPHost,
+                                                            edtSMTPHost, lblSMTPPort, edtSMTPPort})
         control->setEnabled(smtp);
     for (QWidget* control : std::initializer_list<QWidget*>{lblEmailLoginID, edtEmailLoginID,
                                                             lblEmailPassword, edtEmailPassword})

@@ -185,6 +185,7 @@ private:
     QCheckBox* chkEmailOnApproved = nullptr;
     QCheckBox* chkUseMAPI = nullptr;
     QCheckBox* chkAuthentication = nullptr;
+    QCheckBox* chkUseSSL = nullptr;
     QLabel* lblEmailLoginID = nullptr;
     QLineEdit* edtEmailLoginID = nullptr;
     QLabel* lblEmailPassword = nullptr;

@@ -124,7 +124,8 @@ TSmtpServer TMail::Server() const
     server.Host = HostAddress;
     server.Port = SMTPPort;
     server.Tls = SSLSocket;
-    server.Tls.StartTls = SMTPType == kStartTlsType;
+    // The secure connection is chosen in the options (UseSSL) or by the stored SMTP type.
+    server.Tls.StartTls = UseSSL || SMTPType == kStartTlsType;
     server.Login = Authentication;
     if (Authentication) {
         server.LoginID = EMailLoginID;

@@ -81,7 +81,7 @@ TEST_F(SharedOptionsTest, NoRecordAppliesTheFileLeftByTheLastSave)
 TEST_F(SharedOptionsTest, SaveSendsTheFileAndKeepsIt)
 {
     config->DivisionID = "North";
-    WriteFile(TransferFile(), "[MailOptions]\r\nUseSSL=1\r\n[Security]\r\nSecurity=1\r\n");
+    WriteFile(TransferFile(), "[MailOptions]\r\nPreferredRelay=backup\r\n[Security]\r\nSecurity=1\r\n");
     config->SharedConfigTimeStamp = kMonday;
     config->ClientTerm = "Patron";
 
@@ -96,7 +96,7 @@ TEST_F(SharedOptionsTest, SaveSendsTheFileAndKeepsIt)
     }();
     EXPECT_EQ(sent.ReadString("Options", "ClientTerm", ""), "Patron");
     EXPECT_EQ(sent.ReadString("Settings", "Build", ""), "5.121");
-    EXPECT_EQ(sent.ReadString("MailOptions", "UseSSL", ""), "1")
+    EXPECT_EQ(sent.ReadString("MailOptions", "PreferredRelay", ""), "backup")
         << "keys this save does not know are carried";
     EXPECT_EQ(sent.ReadString("Security", "Security", ""), "1");
     EXPECT_FALSE(sent.ValueExists("Locks", "Config"));

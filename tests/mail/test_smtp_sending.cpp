@@ -306,6 +306,18 @@ TEST_F(SmtpStartTls, SendsOverTlsToATrustedServer)
     EXPECT_EQ(ReadMime(conversation.Data).DecodedHeader("Subject"), mail.Subject);
 }
 
+TEST_F(SmtpStartTls, TheSecureConnectionOptionChoosesTlsAsWell)
+{
+    mail.SMTPType = 0;
+    mail.UseSSL = true;
+    TSmtpTestServer server(OfferingStartTls());
+    UseServer(server);
+    mail.SSLSocket.CaFile = TrustedCertificateFile();
+
+    ASSERT_TRUE(mail.SendEmail()) << LastMailError().toStdString();
+    EXPECT_TRUE(server.Only().Encrypted);
+}
+
 TEST_F(SmtpStartTls, UntrustedCertificateStopsBeforeLoginAndMessage)
 {
     TSmtpTestServer server(OfferingStartTls());
