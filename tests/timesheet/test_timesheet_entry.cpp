@@ -138,6 +138,31 @@ TEST_P(TimesheetEntry, ClickingAHeaderSortsTheRowsWithTheirAccounts)
     EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1 P1    2  0", "2026-11-02 C2 P2    1  0"}));
 }
 
+TEST_P(TimesheetEntry, ChoosingAPhaseFillsItsTaskProjectAndClient)
+{
+    Open([](TConfig& config) { config.HidePhaseColumn = false; });
+    ChooseEmployee("E1");
+    ShowWeek(kWeek);
+    ChooseAccount(3, 1, "PH1");
+
+    EXPECT_EQ(RowTexts(1).mid(0, 4), QStringList({"Acme", "Website", "Design", "Draft"}));
+    for (const auto& [col, id] : {std::pair{0, "C1"}, {1, "P1"}, {2, "T1"}, {3, "PH1"}})
+        EXPECT_EQ(Grid()->Record(col, 1)->Text, id);
+}
+
+TEST_P(TimesheetEntry, TheProjectListOffersTheProjectsOfTheRowsClient)
+{
+    Exec("INSERT INTO Projects (ProjectID, Description, Active) VALUES ('P0', 'Internal', 1)");
+    OpenE1Week();
+    ChooseAccount(0, 1, "C1");
+    Grid()->SetCurrentCell(1, 1);
+    TLookupCombo* projects = List("cboProject");
+    ASSERT_TRUE(projects->isVisible());
+    EXPECT_GE(projects->RowOfId("P1"), 0);
+    EXPECT_GE(projects->RowOfId("P0"), 0) << "projects without a client are offered to every client";
+    EXPECT_LT(projects->RowOfId("P2"), 0) << "another client's project is not";
+}
+
 TEST_P(TimesheetEntry, DayHeadersHintTheirDates)
 {
     Open();
