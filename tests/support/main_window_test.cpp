@@ -95,6 +95,13 @@ void MainWindowTest::OpenAsSystemUser(const std::function<void(TConfig&)>& optio
         true);
 }
 
+void MainWindowTest::OpenE1Week(const std::function<void(TConfig&)>& options)
+{
+    Open(options);
+    ChooseEmployee("E1");
+    ShowWeek(kWeek);
+}
+
 QString MainWindowTest::SystemUser()
 {
     return GetWindowsUserName();

@@ -45,6 +45,8 @@ protected:
     void Open(const std::function<void(TConfig&)>& options = {}, bool security = false);
     // With security on, logs in through the login dialog (see AnswerLoginWith).
     void OpenWithLogin() { Open({}, true); }
+    // The administrator (security is off) shows E1's week of kWeek.
+    void OpenE1Week(const std::function<void(TConfig&)>& options = {});
     // With security on, logs in automatically as the system user.
     void OpenAsSystemUser(const std::function<void(TConfig&)>& options = {});
     // The user running the tests as an employee of that level.

@@ -10,16 +10,7 @@
 namespace {
 
 class TimesheetEntry : public MainWindowTest
-{
-protected:
-    // The administrator (security is off) enters E1's week.
-    void OpenE1Week(const std::function<void(TConfig&)>& options = {})
-    {
-        Open(options);
-        ChooseEmployee("E1");
-        ShowWeek(kWeek);
-    }
-};
+{};
 
 TEST_P(TimesheetEntry, AWeekTypedInIsSavedAndShownAgainAfterARestart)
 {

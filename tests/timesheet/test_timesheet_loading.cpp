@@ -17,13 +17,6 @@ const QStringList kGlobexAudit = {"C2", "P2"};
 class TimesheetLoading : public MainWindowTest
 {
 protected:
-    void OpenE1Week(const std::function<void(TConfig&)>& options = {})
-    {
-        Open(options);
-        ChooseEmployee("E1");
-        ShowWeek(kWeek);
-    }
-
     static void WriteDefaultTimesheet(const QString& text)
     {
         QDir().mkpath(Config->UserDataPath);

@@ -17,13 +17,6 @@ const QStringList kWebsiteDesign = {"C1", "P1", "T1"};
 class TimesheetSaving : public MainWindowTest
 {
 protected:
-    void OpenE1Week(const std::function<void(TConfig&)>& options = {})
-    {
-        Open(options);
-        ChooseEmployee("E1");
-        ShowWeek(kWeek);
-    }
-
     static bool TaskExists(const QString& id)
     {
         return HasRows(DM->qry3, "SELECT TaskID FROM Tasks WHERE TaskID = :id AND Active = 1", {{":id", id}});
