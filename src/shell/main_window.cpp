@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -43,8 +44,8 @@ namespace {
 constexpr int kTrimMemoryInterval = 600000; // ten minutes
 const QString kPlacementSection = QStringLiteral("frmTimeSheet");
 
-QAction* NewCommand(QWidget* owner, const char* name, const QString& caption, const QKeySequence& shortcut = {},
-                    const QString& hint = {})
+QAction* NewCommand(QWidget* owner, const char* name, const QString& caption,
+                    const QKeySequence& shortcut = {}, const QString& hint = {})
 {
     auto* action = new QAction(caption, owner);
     action->setObjectName(QLatin1String(name));
@@ -89,7 +90,8 @@ void TfrmTimeSheet::CreateActions()
     LogOut1 = NewCommand(this, "LogOut1", QStringLiteral("Log&out"), Keys(Qt::CTRL | Qt::Key_O));
     Changepassword1 = NewCommand(this, "Changepassword1", QStringLiteral("&Change password"));
     Language2 = NewCommand(this, "Language2", QStringLiteral("Lan&guage"));
-    Savetimesheet1 = NewCommand(this, "Savetimesheet1", QStringLiteral("&Save timesheet"), Keys(Qt::CTRL | Qt::Key_S));
+    Savetimesheet1 =
+        NewCommand(this, "Savetimesheet1", QStringLiteral("&Save timesheet"), Keys(Qt::CTRL | Qt::Key_S));
     Submittimesheet1 = NewCommand(this, "Submittimesheet1", QStringLiteral("Sub&mit timesheet"));
     Rejecttimesheet1 = NewCommand(this, "Rejecttimesheet1", QStringLiteral("&Reject timesheet"));
     Approvetimesheet1 = NewCommand(this, "Approvetimesheet1", QStringLiteral("&Approve timesheet"));
@@ -101,7 +103,8 @@ void TfrmTimeSheet::CreateActions()
     SynchwithPocketPC1 = NewCommand(this, "SynchwithPocketPC1", QStringLiteral("S&ync with Pocket PC"));
     Exit1 = NewCommand(this, "Exit1", QStringLiteral("E&xit"));
     report1 = NewCommand(this, "report1", QStringLiteral("&Reports"), Keys(Qt::ALT | Qt::Key_R));
-    DataManager1 = NewCommand(this, "DataManager1", QStringLiteral("&Data Manager"), Keys(Qt::ALT | Qt::Key_D));
+    DataManager1 =
+        NewCommand(this, "DataManager1", QStringLiteral("&Data Manager"), Keys(Qt::ALT | Qt::Key_D));
     Billing1 = NewCommand(this, "Billing1", QStringLiteral("&Billing"));
     ManageEmployees1 = NewCommand(this, "ManageEmployees1", QStringLiteral("Manage &Employees"),
                                   Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_E));
@@ -109,15 +112,16 @@ void TfrmTimeSheet::CreateActions()
                                 Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_C));
     ManageProjects1 = NewCommand(this, "ManageProjects1", QStringLiteral("Manage &Projects"),
                                  Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_P));
-    ManageTasks1 =
-        NewCommand(this, "ManageTasks1", QStringLiteral("Manage &Tasks"), Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_T));
-    ManagePhases1 =
-        NewCommand(this, "ManagePhases1", QStringLiteral("Manage P&hases"), Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_H));
+    ManageTasks1 = NewCommand(this, "ManageTasks1", QStringLiteral("Manage &Tasks"),
+                              Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_T));
+    ManagePhases1 = NewCommand(this, "ManagePhases1", QStringLiteral("Manage P&hases"),
+                               Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_H));
     ManageActions1 = NewCommand(this, "ManageActions1", QStringLiteral("Manage &Actions"),
                                 Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_A));
     ManageDivisions1 = NewCommand(this, "ManageDivisions1", QStringLiteral("Manage D&ivisions"),
                                   Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_D));
-    ManageEmployeeProjects1 = NewCommand(this, "ManageEmployeeProjects1", QStringLiteral("Manage Employee P&rojects"));
+    ManageEmployeeProjects1 =
+        NewCommand(this, "ManageEmployeeProjects1", QStringLiteral("Manage Employee P&rojects"));
     ManageEmployeeTasks1 = NewCommand(this, "ManageEmployeeTasks1", QStringLiteral("Manage Employee Tas&ks"));
     ManageEquipment1 = NewCommand(this, "ManageEquipment1", QStringLiteral("Manage E&quipment"));
     ManageEstimates1 = NewCommand(this, "ManageEstimates1", QStringLiteral("Manage E&stimates"));
@@ -132,20 +136,25 @@ void TfrmTimeSheet::CreateActions()
     Quorvanewebsite1 = NewCommand(this, "Quorvanewebsite1", QStringLiteral("Tallyhour on-line help"));
     Emailfeedback1 = NewCommand(this, "Emailfeedback1", QStringLiteral("E-mail feedback"));
     CheckforNewVersion1 = NewCommand(this, "CheckforNewVersion1", QStringLiteral("Check for New &Version"));
-    OtherQuorvanesoftware1 = NewCommand(this, "OtherQuorvanesoftware1", QStringLiteral("Other Quorvane software"));
+    OtherQuorvanesoftware1 =
+        NewCommand(this, "OtherQuorvanesoftware1", QStringLiteral("Other Quorvane software"));
     AboutTallyhour1 = NewCommand(this, "AboutTallyhour1", QStringLiteral("About Tallyhour"));
 
     btnSave = NewCommand(this, "btnSave", QStringLiteral("Save"), {}, QStringLiteral("Save time sheet"));
-    btnSubmit = NewCommand(this, "btnSubmit", QStringLiteral("Submit"), {}, QStringLiteral("Submit timesheet"));
-    btnRejectTimesheet =
-        NewCommand(this, "btnRejectTimesheet", QStringLiteral("Reject"), {}, QStringLiteral("Reject timesheet"));
-    btnApprove = NewCommand(this, "btnApprove", QStringLiteral("Approve"), {}, QStringLiteral("Approve timesheet"));
-    btnReports = NewCommand(this, "btnReports", QStringLiteral("Reports"), {}, QStringLiteral("Timesheet reports"));
-    btnDataManager =
-        NewCommand(this, "btnDataManager", QStringLiteral("Data Manager"), {}, QStringLiteral("View Data Manager"));
-    ToolButton2 = NewCommand(this, "ToolButton2", QStringLiteral("Expenses"), {}, QStringLiteral("Manage Expenses"));
-    btnConfiguration =
-        NewCommand(this, "btnConfiguration", QStringLiteral("Options"), {}, QStringLiteral("Set configuration options"));
+    btnSubmit =
+        NewCommand(this, "btnSubmit", QStringLiteral("Submit"), {}, QStringLiteral("Submit timesheet"));
+    btnRejectTimesheet = NewCommand(this, "btnRejectTimesheet", QStringLiteral("Reject"), {},
+                                    QStringLiteral("Reject timesheet"));
+    btnApprove =
+        NewCommand(this, "btnApprove", QStringLiteral("Approve"), {}, QStringLiteral("Approve timesheet"));
+    btnReports =
+        NewCommand(this, "btnReports", QStringLiteral("Reports"), {}, QStringLiteral("Timesheet reports"));
+    btnDataManager = NewCommand(this, "btnDataManager", QStringLiteral("Data Manager"), {},
+                                QStringLiteral("View Data Manager"));
+    ToolButton2 =
+        NewCommand(this, "ToolButton2", QStringLiteral("Expenses"), {}, QStringLiteral("Manage Expenses"));
+    btnConfiguration = NewCommand(this, "btnConfiguration", QStringLiteral("Options"), {},
+                                  QStringLiteral("Set configuration options"));
     ToolButton6 = NewCommand(this, "ToolButton6", QStringLiteral("Help"), {}, QStringLiteral("Get help"));
 
     Addrow1 = NewCommand(this, "Addrow1", QStringLiteral("Add row"));
@@ -200,14 +209,19 @@ void TfrmTimeSheet::CreateMenus()
 {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("File1"));
-    // The login command is reached by its shortcut only.
+    // The login command is reached by its shortcut only; a hidden menu item has no working shortcut
+    // of its own.
     Login1->setVisible(false);
-    addAction(Login1);
+    auto* loginShortcut = new QShortcut(Login1->shortcut(), this);
+    connect(loginShortcut, &QShortcut::activated, this, [this] {
+        if (Login1->isEnabled())
+            Login1->trigger();
+    });
     Language2->setVisible(false);
     mnuFile->addActions({Login1, LogOut1, Changepassword1, Language2});
     LanguageSeparator = mnuFile->addSeparator();
-    mnuFile->addActions({Savetimesheet1, Submittimesheet1, Rejecttimesheet1, Approvetimesheet1, Approveprojects1,
-                         Cleartimesheet1, Deletetimesheet1});
+    mnuFile->addActions({Savetimesheet1, Submittimesheet1, Rejecttimesheet1, Approvetimesheet1,
+                         Approveprojects1, Cleartimesheet1, Deletetimesheet1});
     mnuFile->addSeparator();
     mnuFile->addActions({SyncwithApp1, SynchwithPocketPC1});
     mnuFile->addSeparator();
@@ -219,17 +233,17 @@ void TfrmTimeSheet::CreateMenus()
 
     mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuTools->setObjectName(QStringLiteral("Tools1"));
-    mnuTools->addActions({DataManager1, Billing1, ManageEmployees1, ManageClients1, ManageProjects1, ManageTasks1,
-                          ManagePhases1, ManageActions1, ManageDivisions1, ManageEmployeeProjects1,
-                          ManageEmployeeTasks1, ManageEquipment1, ManageEstimates1, ManageExpenseTypes1, Expenses1,
-                          ManageLeaveRequests1});
+    mnuTools->addActions({DataManager1, Billing1, ManageEmployees1, ManageClients1, ManageProjects1,
+                          ManageTasks1, ManagePhases1, ManageActions1, ManageDivisions1,
+                          ManageEmployeeProjects1, ManageEmployeeTasks1, ManageEquipment1, ManageEstimates1,
+                          ManageExpenseTypes1, Expenses1, ManageLeaveRequests1});
     mnuTools->addSeparator();
     mnuTools->addAction(Options1);
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("Help1"));
-    mnuHelp->addActions({Contents1, Keywordsearch1, Tipoftheday1, Tallyhourwebpage1, Quorvanewebsite1, Emailfeedback1,
-                         CheckforNewVersion1, OtherQuorvanesoftware1, AboutTallyhour1});
+    mnuHelp->addActions({Contents1, Keywordsearch1, Tipoftheday1, Tallyhourwebpage1, Quorvanewebsite1,
+                         Emailfeedback1, CheckforNewVersion1, OtherQuorvanesoftware1, AboutTallyhour1});
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -280,7 +294,8 @@ void TfrmTimeSheet::CreateControls()
     CreateGridLists();
     connect(sgTimeSheet, &TMFStringGrid::OnSelectCell, this, &TfrmTimeSheet::sgTimeSheetSelectCell);
     connect(sgTimeSheet, &TMFStringGrid::OnSetEditText, this, &TfrmTimeSheet::sgTimeSheetSetEditText);
-    connect(sgTimeSheet, &TMFStringGrid::OnColWidthsChanged, this, &TfrmTimeSheet::sgTimeSheetColWidthsChanged);
+    connect(sgTimeSheet, &TMFStringGrid::OnColWidthsChanged, this,
+            &TfrmTimeSheet::sgTimeSheetColWidthsChanged);
     connect(sgTimeSheet, &QWidget::customContextMenuRequested, this, &TfrmTimeSheet::sgTimeSheetMouseDown);
     // A click on the cell that is already current opens its list as well.
     connect(sgTimeSheet, &QTableWidget::cellClicked, this, [this](int tableRow, int col) {
@@ -327,7 +342,8 @@ QWidget* TfrmTimeSheet::CreateSubjectPanel()
     layout->addWidget(lblDate, 0, 0);
     layout->addWidget(DateEdit1, 0, 1);
 
-    const auto addList = [&](const char* name, const char* labelName, const QString& caption, int row, int col) {
+    const auto addList = [&](const char* name, const char* labelName, const QString& caption, int row,
+                             int col) {
         auto* list = new TLookupCombo(panel);
         list->setObjectName(QLatin1String(name));
         list->setMinimumWidth(150);
@@ -338,8 +354,10 @@ QWidget* TfrmTimeSheet::CreateSubjectPanel()
         layout->addWidget(list, row, col + 1);
         return std::pair{list, label};
     };
-    std::tie(cboEmployee, lblEmployee) = addList("cboEmployee", "lblEmployee", QStringLiteral("Employee:"), 0, 2);
-    std::tie(cboEquipment, lblEquipment) = addList("cboEquipment", "lblEquipment", QStringLiteral("Equipment:"), 1, 2);
+    std::tie(cboEmployee, lblEmployee) =
+        addList("cboEmployee", "lblEmployee", QStringLiteral("Employee:"), 0, 2);
+    std::tie(cboEquipment, lblEquipment) =
+        addList("cboEquipment", "lblEquipment", QStringLiteral("Equipment:"), 1, 2);
     // In project approval mode the project list takes the employee list's place and label.
     cboApproveProject = new TLookupCombo(panel);
     cboApproveProject->setObjectName(QStringLiteral("cboApproveProject"));

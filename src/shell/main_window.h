@@ -101,7 +101,7 @@ private:
     void Login1Click();
     void LogOut1Click();
     void Changepassword1Click();
-    bool AutomaticLogin(const QString& systemUser);
+    void AutomaticLogin(const QString& systemUser);
     bool ShowLoginDialog();
     void ApplyLogin();
     void ApplyUserDivision();
@@ -160,7 +160,8 @@ private:
     void Addcomment1Click();
 
     // --- Loading (timesheet_loading.cpp)
-    bool FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours, const QDate& periodStart);
+    bool FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours,
+                       const QDate& periodStart);
     void FillFromDefaultTimesheet();
     void FillRows(const QList<TTimesheetRow>& rows, bool noHours, const QDate& periodStart);
     void MarkOpenHolidays(const QDate& periodStart);

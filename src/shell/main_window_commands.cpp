@@ -5,8 +5,8 @@
 #include "config/config.h"
 #include "config/options_window.h"
 #include "data/data_module.h"
-#include "platform/mf_string_grid.h"
 #include "mail/reminders.h"
+#include "platform/mf_string_grid.h"
 #include "shell/about_window.h"
 #include "shell/help.h"
 #include "shell/localizer.h"
@@ -16,7 +16,8 @@
 
 void TfrmTimeSheet::Options1Click()
 {
-    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified and changes may be lost, save now?")))
+    if (!OfferToSaveModified(
+            QStringLiteral("Time sheet has been modified and changes may be lost, save now?")))
         return;
     TOptionsHooks hooks;
     hooks.LangExec = [this] { LangExec(); };

@@ -36,7 +36,6 @@ private:
     QMenuBar* menu_;
 };
 
-
 } // namespace
 
 void TfrmTimeSheet::Initialize()
@@ -45,8 +44,8 @@ void TfrmTimeSheet::Initialize()
     sgTotals->SetCells(0, 1, TranslateMsg(QStringLiteral("Totals:")));
     DM->RecordUserLogin();
     Secure->RefreshSecurity();
-    DateEdit1->setDate(InitialPickerDate(PeriodKind(), Config->StartOfWeek, Config->DefaultPrevWeek,
-                                         QDate::currentDate()));
+    DateEdit1->setDate(
+        InitialPickerDate(PeriodKind(), Config->StartOfWeek, Config->DefaultPrevWeek, QDate::currentDate()));
     RefreshPeriodColumns();
     sgTimeSheet->LoadColWidths(TIniFile(Config->UserIniFile));
     RefreshControls();
@@ -75,15 +74,14 @@ void TfrmTimeSheet::Login1Click()
     if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
         return;
     const QString systemUser = GetWindowsUserName();
-    bool accepted = false;
-    if (Secure->Security && Config->UseWindowsLogin && FirstLogin && DM->IsActiveEmployee(systemUser))
-        accepted = AutomaticLogin(systemUser);
-    else if (Secure->Security)
+    bool accepted = true;
+    if (Secure->Security && Config->UseWindowsLogin && FirstLogin && DM->IsActiveEmployee(systemUser)) {
+        AutomaticLogin(systemUser);
+    } else if (Secure->Security) {
         accepted = ShowLoginDialog();
-    else {
+    } else {
         Config->LoginID = QStringLiteral("Administrator");
         Config->SecurityLevel = u'A';
-        accepted = true;
     }
     if (accepted)
         ApplyLogin();
@@ -91,14 +89,14 @@ void TfrmTimeSheet::Login1Click()
         close();
 }
 
-bool TfrmTimeSheet::AutomaticLogin(const QString& systemUser)
+// The system user is an active employee: logged in without a dialog, with the employee's level.
+void TfrmTimeSheet::AutomaticLogin(const QString& systemUser)
 {
     FirstLogin = false;
     Config->LoginID = systemUser;
     Config->EmployeeID = systemUser;
     const QString level = DM->GetEmployeeLevel(systemUser);
     Config->SecurityLevel = level.isEmpty() ? QChar(u'U') : level.at(0);
-    return true;
 }
 
 bool TfrmTimeSheet::ShowLoginDialog()
@@ -139,7 +137,8 @@ void TfrmTimeSheet::ApplyLogin()
     LoadTimeSheet(rgBillingTypeIndex());
     bChanged = false;
     if (DM->HasPendingLeaveRequests())
-        MsgBox(TranslateMsg(QStringLiteral("You have unapproved leave times to review.")), mbOK | mbIconWarning);
+        MsgBox(TranslateMsg(QStringLiteral("You have unapproved leave times to review.")),
+               mbOK | mbIconWarning);
 }
 
 void TfrmTimeSheet::ApplyUserDivision()
@@ -187,9 +186,10 @@ void TfrmTimeSheet::ApplyLevelRules()
     SetCommandEnabled(btnRejectTimesheet, manager);
     SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
     const bool accounts = manager || Config->UserCanChangeAccounts;
-    for (QAction* item : {DataManager1, Billing1, ManageEmployees1, ManageClients1, ManageProjects1, ManageTasks1,
-                          ManagePhases1, ManageActions1, ManageEmployeeProjects1, ManageEmployeeTasks1,
-                          ManageEquipment1, ManageEstimates1, ManageExpenseTypes1, Expenses1})
+    for (QAction* item :
+         {DataManager1, Billing1, ManageEmployees1, ManageClients1, ManageProjects1, ManageTasks1,
+          ManagePhases1, ManageActions1, ManageEmployeeProjects1, ManageEmployeeTasks1, ManageEquipment1,
+          ManageEstimates1, ManageExpenseTypes1, Expenses1})
         SetCommandEnabled(item, accounts);
     SetCommandEnabled(ManageDivisions1, level == u'A');
     SetCommandEnabled(DataManager1, manager);
@@ -227,8 +227,8 @@ void TfrmTimeSheet::ApplyTermCaptions()
     lblEmployee->setText(Config->EmployeeTerm + QLatin1Char(':'));
     const QString manage = TranslateMsg(QStringLiteral("Manage"));
     const QString plural = QStringLiteral("s");
-    Approveprojects1->setText(TranslateMsg(QStringLiteral("Approve")) + QStringLiteral(" &") + Config->ProjectTerm +
-                              plural);
+    Approveprojects1->setText(TranslateMsg(QStringLiteral("Approve")) + QStringLiteral(" &") +
+                              Config->ProjectTerm + plural);
     ManageEmployees1->setText(manage + QStringLiteral(" &") + Config->EmployeeTerm + plural);
     ManageClients1->setText(manage + QStringLiteral(" &") + Config->ClientTerm + plural);
     ManageProjects1->setText(manage + QStringLiteral(" &") + Config->ProjectTerm + plural);

@@ -23,7 +23,8 @@ QString WeekCondition(const TApprovalWeek& week, TParams& params)
 void UpdateWeek(QSqlQuery& query, const TApprovalWeek& week, const QString& assignments, TParams params)
 {
     const QString condition = WeekCondition(week, params);
-    Execute(query, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(week.Subject.Table, assignments, condition),
+    Execute(query,
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(week.Subject.Table, assignments, condition),
             params);
 }
 
@@ -35,8 +36,9 @@ void AddOvertimeToBankedTime(TDM& dm, const TApprovalWeek& week, double hoursPer
     const QString employee = week.Subject.KeyValue;
     double banked = 0;
     {
-        TRows rows = Open(dm.qry1, QStringLiteral("SELECT BankedTime FROM Employees WHERE EmployeeID=:employee"),
-                          {{QStringLiteral(":employee"), employee}});
+        TRows rows =
+            Open(dm.qry1, QStringLiteral("SELECT BankedTime FROM Employees WHERE EmployeeID=:employee"),
+                 {{QStringLiteral(":employee"), employee}});
         if (rows.Next())
             banked = rows.Real(QStringLiteral("BankedTime"));
     }
@@ -58,7 +60,8 @@ double WeekTotalHours(QSqlQuery& query, const TApprovalWeek& week)
     TParams params;
     const QString condition = WeekCondition(week, params);
     TRows rows = Open(
-        query, QStringLiteral("SELECT SUM(Hours) AS TotalHours FROM %1 WHERE %2").arg(week.Subject.Table, condition),
+        query,
+        QStringLiteral("SELECT SUM(Hours) AS TotalHours FROM %1 WHERE %2").arg(week.Subject.Table, condition),
         params);
     return rows.Next() ? rows.Real(QStringLiteral("TotalHours")) : 0.0;
 }
@@ -75,7 +78,8 @@ void ApproveWeek(TDM& dm, const TApprovalWeek& week, const TApproval& approval, 
                  const QString& auditText)
 {
     TTransaction transaction(dm.Connection());
-    const QString flag = week.ByProject ? QStringLiteral("ProjectApproved=:true") : QStringLiteral("Approved=:true");
+    const QString flag =
+        week.ByProject ? QStringLiteral("ProjectApproved=:true") : QStringLiteral("Approved=:true");
     UpdateWeek(dm.qry1, week, flag, {{QStringLiteral(":true"), week.True}});
     if (approval.BankOvertime && approval.HoursPerWeek > 0)
         AddOvertimeToBankedTime(dm, week, approval.HoursPerWeek);
@@ -87,7 +91,8 @@ void RejectWeek(TDM& dm, const TApprovalWeek& week, const QString& auditEmployee
 {
     TTransaction transaction(dm.Connection());
     if (week.ByProject)
-        UpdateWeek(dm.qry1, week, QStringLiteral("ProjectApproved=:false"), {{QStringLiteral(":false"), week.False}});
+        UpdateWeek(dm.qry1, week, QStringLiteral("ProjectApproved=:false"),
+                   {{QStringLiteral(":false"), week.False}});
     else
         UpdateWeek(dm.qry1, week, QStringLiteral("Submitted=:false, Approved=:false"),
                    {{QStringLiteral(":false"), week.False}});

@@ -99,17 +99,19 @@ bool TfrmTimeSheet::SubmissionHoursAccepted(const TApprovalWeek& week)
         total = WeekTotalHours(DM->qry1, week);
     }
     if (!Config->TrackingEquipment && total < Config->HoursPerWeek &&
-        !Confirmed(QStringLiteral("You have entered less hours than are normal. Are you sure you want to submit "
-                                  "this timesheet?")))
+        !Confirmed(
+            QStringLiteral("You have entered less hours than are normal. Are you sure you want to submit "
+                           "this timesheet?")))
         return false;
     if (Config->MaxHoursPerWeek <= 0 || total <= Config->MaxHoursPerWeek)
         return true;
     if (Config->EnforceMaxHoursPerWeek) {
-        MsgBox(TranslateMsg(QStringLiteral("You have entered more hours than are allowed.")), mbOK | mbIconWarning);
+        MsgBox(TranslateMsg(QStringLiteral("You have entered more hours than are allowed.")),
+               mbOK | mbIconWarning);
         return false;
     }
-    return Confirmed(
-        QStringLiteral("You have entered more hours than are normal. Are you sure you want to submit this timesheet?"));
+    return Confirmed(QStringLiteral(
+        "You have entered more hours than are normal. Are you sure you want to submit this timesheet?"));
 }
 
 // --- Approve -------------------------------------------------------------------------------------
@@ -120,8 +122,9 @@ void TfrmTimeSheet::Approvetimesheet1Click()
     if (!DatabaseReady() || (week.ByProject ? week.Subject.Project : week.Subject.KeyValue).isEmpty())
         return;
     if (DM->HasUnusualHolidayHours(dte) &&
-        !Confirmed(QStringLiteral("At least one day has an unusual value for holiday hours. Are you sure you want to "
-                                  "approve this timesheet?")))
+        !Confirmed(QStringLiteral(
+            "At least one day has an unusual value for holiday hours. Are you sure you want to "
+            "approve this timesheet?")))
         return;
     TBusyCursor busy;
     TApproval approval;
@@ -135,8 +138,10 @@ void TfrmTimeSheet::Approvetimesheet1Click()
     ShowStatus(week.ByProject ? QStringLiteral("Project approved") : QStringLiteral("Approved"));
     if (!Config->TrackingEquipment && !week.ByProject && Config->EmailOnApproved)
         MailEmployee(TranslateMsg(QStringLiteral("Timesheet approved")),
-                     TranslateMsg(QStringLiteral("This is a notification that your timesheet for the week starting ")) +
-                         ShortDateText(dte) + QLatin1Char(' ') + TranslateMsg(QStringLiteral("has been approved.")));
+                     TranslateMsg(QStringLiteral(
+                         "This is a notification that your timesheet for the week starting ")) +
+                         ShortDateText(dte) + QLatin1Char(' ') +
+                         TranslateMsg(QStringLiteral("has been approved.")));
 }
 
 // --- Reject --------------------------------------------------------------------------------------
@@ -156,8 +161,9 @@ void TfrmTimeSheet::Rejecttimesheet1Click()
     }
     if (!Config->TrackingEquipment && !week.ByProject && Config->SendEmailReminders &&
         !MailEmployee(TranslateMsg(QStringLiteral("Rejected Timesheet")),
-                      TranslateMsg(QStringLiteral("The timesheet you submitted for the week of")) + QLatin1Char(' ') +
-                          ShortDateText(dte) + QLatin1Char(' ') + TranslateMsg(QStringLiteral("has been rejected."))) &&
+                      TranslateMsg(QStringLiteral("The timesheet you submitted for the week of")) +
+                          QLatin1Char(' ') + ShortDateText(dte) + QLatin1Char(' ') +
+                          TranslateMsg(QStringLiteral("has been rejected."))) &&
         !LastMailError().isEmpty())
         MsgBox(LastMailError(), mbOK | mbIconWarning);
     CloseGridUnlessAdministrator();

@@ -9,8 +9,8 @@
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
 #include "shell/localizer.h"
-#include "util/errors.h"
 #include "util/busy_cursor.h"
+#include "util/errors.h"
 #include "util/messages.h"
 #include "util/quor_strings.h"
 
@@ -83,8 +83,8 @@ void TfrmTimeSheet::RefreshControls()
 
 void TfrmTimeSheet::ApplyListColumns()
 {
-    const QList<TLookupCombo*> lists = {cboClient,   cboProject,   cboTask,     cboPhases,
-                                        cboActions,  cboEmployee,  cboEquipment, cboApproveProject};
+    const QList<TLookupCombo*> lists = {cboClient,  cboProject,  cboTask,      cboPhases,
+                                        cboActions, cboEmployee, cboEquipment, cboApproveProject};
     const bool swap = cboProject->List()->IDsInFirstColumn() != Config->IDsInFirstColumn;
     for (TLookupCombo* list : lists) {
         if (swap)
@@ -143,8 +143,8 @@ void TfrmTimeSheet::RefreshPeriodColumns()
 void TfrmTimeSheet::SetDayHeaders()
 {
     const TPeriodKind kind = PeriodKind();
-    const QStringList headers =
-        DayHeaderTexts(kind, DayHeaderFirstValue(kind, Config->StartOfWeek, DateEdit1->date()), DayColumnCount());
+    const QStringList headers = DayHeaderTexts(
+        kind, DayHeaderFirstValue(kind, Config->StartOfWeek, DateEdit1->date()), DayColumnCount());
     const QDate pickerDate = DateEdit1->date();
     const QDate periodStart = PeriodStart(kind, Config->StartOfWeek, pickerDate);
     for (int i = 0; i < headers.size(); ++i) {
@@ -312,9 +312,11 @@ bool TfrmTimeSheet::eventFilter(QObject* watched, QEvent* event)
     if (watched == sgTimeSheet) {
         if (event->type() == QEvent::FocusIn)
             sgTimeSheetGridFocusIn(static_cast<QFocusEvent*>(event)->reason());
-        else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        else if (event->type() == QEvent::FocusOut &&
+                 static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             k = false;
-    } else if (auto* list = qobject_cast<TLookupCombo*>(watched); list && list->parent() == sgTimeSheet->viewport()) {
+    } else if (auto* list = qobject_cast<TLookupCombo*>(watched);
+               list && list->parent() == sgTimeSheet->viewport()) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -330,7 +332,8 @@ bool TfrmTimeSheet::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == DateEdit1 && event->type() == QEvent::FocusOut) {
         DateEdit1Exit();
-    } else if (event->type() == QEvent::MouseButtonPress && (watched == cboEmployee || watched == cboEquipment)) {
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               (watched == cboEmployee || watched == cboEquipment)) {
         if (watched == cboEmployee)
             cboEmployeeDropDown();
         else
@@ -612,7 +615,8 @@ void TfrmTimeSheet::LookUpPastedRow(int row)
         LookUpAccountCell(col, row);
     for (int col = kFirstDayColumn; col < Config->cCommentsColumn; ++col)
         sgTimeSheet->EnsureRecord(col, row).Hours = CellHours(sgTimeSheet->Cells(col, row));
-    sgTimeSheet->EnsureRecord(Config->cCommentsColumn, row).Text = sgTimeSheet->Cells(Config->cCommentsColumn, row);
+    sgTimeSheet->EnsureRecord(Config->cCommentsColumn, row).Text =
+        sgTimeSheet->Cells(Config->cCommentsColumn, row);
 }
 
 void TfrmTimeSheet::Addcomment1Click()
@@ -620,6 +624,6 @@ void TfrmTimeSheet::Addcomment1Click()
     if (!IsDataRow(iARow) || iACol < kFirstDayColumn)
         return;
     TTimeRecord& record = sgTimeSheet->EnsureRecord(iACol, iARow);
-    record.Text = InputBox(TranslateMsg(QStringLiteral("Enter comment")), TranslateMsg(QStringLiteral("Enter a comment")),
-                           record.Text);
+    record.Text = InputBox(TranslateMsg(QStringLiteral("Enter comment")),
+                           TranslateMsg(QStringLiteral("Enter a comment")), record.Text);
 }

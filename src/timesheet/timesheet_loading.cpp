@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // A day cell's hours as loading adds them up: the user's number format, empty as 0.
 double LoadedHours(const QString& text)
 {
@@ -69,8 +68,8 @@ bool TfrmTimeSheet::FillTimeSheet(int billingType, bool byProject, bool fallback
                                   const QDate& periodStart)
 {
     const TPeriodKind kind = PeriodKind();
-    const QList<TTimeEntry> records = ReadTimeRecords(DM->qry2, ReadingSubject(*Config, byProject), billingType,
-                                                      periodStart, PeriodEnd(kind, periodStart));
+    const QList<TTimeEntry> records = ReadTimeRecords(DM->qry2, ReadingSubject(*Config, byProject),
+                                                      billingType, periodStart, PeriodEnd(kind, periodStart));
     const bool found = !records.isEmpty();
     if (found)
         FillRows(GroupIntoRows(records, Config->DailyComments), noHours, periodStart);
@@ -165,15 +164,15 @@ void TfrmTimeSheet::ApplyLoadedState(bool hasRecords)
     const bool secondManager = level == u'M' || level == u'T';
     SetCommandEnabled(btnSubmit, !closed && !byProject);
 
-    const bool editable =
-        !closed || (level != u'U' && (!secondManager || Config->ManagersEditTimesheets));
+    const bool editable = !closed || (level != u'U' && (!secondManager || Config->ManagersEditTimesheets));
     sgTimeSheet->setEnabled(editable);
     sgTimeSheet->setBackgroundRole(editable ? QPalette::Base : QPalette::Button);
 
     SetCommandEnabled(btnSave, !(hasRecords && bApproved && !IsManagerLevel()) && !byProject);
     SetCommandEnabled(btnApprove, (hasRecords && level == u'A') || (!bApproved && secondManager));
     SetCommandEnabled(Approvetimesheet1, btnApprove->isEnabled());
-    if (IsPastEntryClosed(Config->PastTimeEntryPeriod, Config->StartOfWeek, level, dte, QDate::currentDate())) {
+    if (IsPastEntryClosed(Config->PastTimeEntryPeriod, Config->StartOfWeek, level, dte,
+                          QDate::currentDate())) {
         btnSave->setEnabled(false);
         btnSubmit->setEnabled(false);
         MsgBox(TranslateMsg(QStringLiteral("You are not allowed to enter timesheets for this date.")),
@@ -247,7 +246,8 @@ void TfrmTimeSheet::rgBillingTypeClick(int billingType)
     if (!DatabaseReady())
         return;
     if (billingType != 0 && DM->GetEmployeeType(Config->EmployeeID) != 0) {
-        MsgBox(TranslateMsg(QStringLiteral("Hourly employees can only enter regular hours.")), mbOK | mbIconWarning);
+        MsgBox(TranslateMsg(QStringLiteral("Hourly employees can only enter regular hours.")),
+               mbOK | mbIconWarning);
         SetBillingTypeIndex(0);
         BillingType = 0;
         return;
@@ -274,7 +274,8 @@ void TfrmTimeSheet::cboEmployeeChange()
     SetCommandEnabled(btnRejectTimesheet, IsManagerLevel());
     SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
     if (Config->LimitProjectsByEmployee)
-        DM->FillProjectCombo(*cboProject->List(), QString(), Config->EmployeeID, true, BillingType == kOvertimeHours);
+        DM->FillProjectCombo(*cboProject->List(), QString(), Config->EmployeeID, true,
+                             BillingType == kOvertimeHours);
     if (Config->LimitTasksByEmployee)
         DM->FillTaskCombo(*cboTask->List(), QString(), Config->EmployeeID, true);
     cboEquipment->ClearChoice();

@@ -43,13 +43,14 @@ void TfrmTimeSheet::Savetimesheet1Click()
         if (Config->TrackingEquipment)
             Warn(TranslateMsg(QStringLiteral("You must select a piece of equipment before saving.")));
         else
-            Warn(TranslateMsg(QStringLiteral("You must select an")) + QLatin1Char(' ') + Config->EmployeeTerm +
-                 QLatin1Char(' ') + TranslateMsg(QStringLiteral("before saving.")));
+            Warn(TranslateMsg(QStringLiteral("You must select an")) + QLatin1Char(' ') +
+                 Config->EmployeeTerm + QLatin1Char(' ') + TranslateMsg(QStringLiteral("before saving.")));
         return;
     }
     if (sgTimeSheet->RowCount() - 1 > Config->TimesheetRows) {
-        Warn(TranslateMsg(QStringLiteral("Your timesheet cannot be saved because it has more rows than the amount set "
-                                         "in the Timesheet Rows configuration setting.")));
+        Warn(TranslateMsg(
+            QStringLiteral("Your timesheet cannot be saved because it has more rows than the amount set "
+                           "in the Timesheet Rows configuration setting.")));
         return;
     }
     if (sgTimeSheet->isEnabled())
@@ -62,11 +63,13 @@ void TfrmTimeSheet::Savetimesheet1Click()
     if (!ValidateRows(lastHours, over18, over24))
         return;
     if (over18 &&
-        ConfirmMsg(TranslateMsg(QStringLiteral("Are you sure you want to bill over 18 hours a day?")), mbYesNo) != idYes)
+        ConfirmMsg(TranslateMsg(QStringLiteral("Are you sure you want to bill over 18 hours a day?")),
+                   mbYesNo) != idYes)
         return;
     if (over24)
-        Warn(TranslateMsg(QStringLiteral("At least one day had over 24 hours charged to it. This has been set to 24 "
-                                         "hours.")));
+        Warn(TranslateMsg(
+            QStringLiteral("At least one day had over 24 hours charged to it. This has been set to 24 "
+                           "hours.")));
     if (ExceedsSickDayLimit()) {
         Warn(TranslateMsg(QStringLiteral("You have already used up all your sick days for this year.")));
         return;
@@ -131,8 +134,8 @@ TAccountIDs TfrmTimeSheet::ShownAccountValues(int row) const
     if (!(Config->IDsInFirstColumn && Config->HideIDColumn))
         return values;
     for (int col = kClientColumn; col <= kActionColumn; ++col) {
-        const bool typedByHand =
-            (col == kTaskColumn && Config->ManualTaskEntry) || (col == kPhaseColumn && Config->ManualPhaseEntry);
+        const bool typedByHand = (col == kTaskColumn && Config->ManualTaskEntry) ||
+                                 (col == kPhaseColumn && Config->ManualPhaseEntry);
         if (const TTimeRecord* record = sgTimeSheet->Record(col, row); record && !typedByHand)
             values[static_cast<size_t>(col)] = record->Text;
     }
@@ -144,8 +147,8 @@ bool TfrmTimeSheet::ValidateAccounts(const TAccountIDs& values, bool hasHours)
     const auto required = [&](const TAccountRule& rule) {
         if (!rule.Forced || !hasHours || rule.Hidden || !values[static_cast<size_t>(rule.Column)].isEmpty())
             return true;
-        Warn(TranslateMsg(QStringLiteral("You must enter a")) + QLatin1Char(' ') + rule.Term + QLatin1Char(' ') +
-             TranslateMsg(QStringLiteral("for every timesheet entry.")));
+        Warn(TranslateMsg(QStringLiteral("You must enter a")) + QLatin1Char(' ') + rule.Term +
+             QLatin1Char(' ') + TranslateMsg(QStringLiteral("for every timesheet entry.")));
         return false;
     };
     const QList<TAccountRule> firstRules = {
@@ -170,8 +173,9 @@ bool TfrmTimeSheet::ValidateAccounts(const TAccountIDs& values, bool hasHours)
 bool TfrmTimeSheet::ValidateAccountsExist(const TAccountIDs& values)
 {
     const auto invalid = [&](int col) {
-        Warn(values[static_cast<size_t>(col)] + QLatin1Char(' ') + TranslateMsg(QStringLiteral("is not a valid")) +
-             QLatin1Char(' ') + sgTimeSheet->Cells(col, 0) + QLatin1Char('.'));
+        Warn(values[static_cast<size_t>(col)] + QLatin1Char(' ') +
+             TranslateMsg(QStringLiteral("is not a valid")) + QLatin1Char(' ') + sgTimeSheet->Cells(col, 0) +
+             QLatin1Char('.'));
         return false;
     };
     const QString& client = values[kClientColumn];
@@ -207,8 +211,8 @@ bool TfrmTimeSheet::ExceedsSickDayLimit() const
     for (const TTimeEntry& entry : EntriesToSave())
         gridHours += entry.Hours;
     double storedHours = 0;
-    for (const TTimeEntry& entry : ReadTimeRecords(DM->qry1, WritingSubject(*Config), kSickdayHours, dte,
-                                                   PeriodEnd(PeriodKind(), dte)))
+    for (const TTimeEntry& entry :
+         ReadTimeRecords(DM->qry1, WritingSubject(*Config), kSickdayHours, dte, PeriodEnd(PeriodKind(), dte)))
         storedHours += entry.Hours;
     const double newHours = gridHours - storedHours;
     if (newHours <= 0)
@@ -273,8 +277,8 @@ void TfrmTimeSheet::Deletetimesheet1Click()
 
 void TfrmTimeSheet::Cleartimesheet1Click()
 {
-    if (ConfirmMsg(TranslateMsg(QStringLiteral("Are you sure you want to clear your timesheet data?")), mbYesNo) !=
-        idYes)
+    if (ConfirmMsg(TranslateMsg(QStringLiteral("Are you sure you want to clear your timesheet data?")),
+                   mbYesNo) != idYes)
         return;
     ClearTimeSheet();
     SumDayColumns();

@@ -5,7 +5,6 @@
 #include "util/quor_strings.h"
 #include "util/quor_time.h"
 
-
 namespace {
 
 const std::array<QString, 5> kAccountColumns = {QStringLiteral("ClientID"), QStringLiteral("ProjectID"),
@@ -25,7 +24,9 @@ QString SubjectCondition(const TTimeSubject& subject, TParams& params)
 
 TParams PeriodParams(const QDate& from, const QDate& to, int billingType)
 {
-    return {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}, {QStringLiteral(":billingType"), billingType}};
+    return {{QStringLiteral(":from"), from},
+            {QStringLiteral(":to"), to},
+            {QStringLiteral(":billingType"), billingType}};
 }
 
 void InsertEntry(QSqlQuery& query, const TTimesheetSave& save, const TTimeEntry& entry)
@@ -41,9 +42,10 @@ void InsertEntry(QSqlQuery& query, const TTimesheetSave& save, const TTimeEntry&
     for (size_t i = 0; i < kAccountColumns.size(); ++i)
         params.append({QLatin1Char(':') + kAccountColumns[i], OptionalRef(entry.Account[i])});
     Execute(query,
-            QStringLiteral("INSERT INTO %1 (%2,WorkDate,ClientID,ProjectID,TaskID,PhaseID,ActionID,Hours,Comments,"
-                           "Submitted,Approved,BillingType) VALUES(:subject,:workDate,:ClientID,:ProjectID,"
-                           ":TaskID,:PhaseID,:ActionID,:hours,:comments,:submitted,:approved,:billingType)")
+            QStringLiteral(
+                "INSERT INTO %1 (%2,WorkDate,ClientID,ProjectID,TaskID,PhaseID,ActionID,Hours,Comments,"
+                "Submitted,Approved,BillingType) VALUES(:subject,:workDate,:ClientID,:ProjectID,"
+                ":TaskID,:PhaseID,:ActionID,:hours,:comments,:submitted,:approved,:billingType)")
                 .arg(subject.Table, subject.KeyColumn),
             params);
 }
@@ -80,7 +82,8 @@ void AddHolidayRecords(TDM& dm, const TTimesheetSave& save)
 void InsertManualAccount(QSqlQuery& query, const QString& table, const QString& keyColumn, const QString& id)
 {
     Execute(query,
-            QStringLiteral("INSERT INTO %1 (%2,Description,Active) VALUES(:id,:description,1)").arg(table, keyColumn),
+            QStringLiteral("INSERT INTO %1 (%2,Description,Active) VALUES(:id,:description,1)")
+                .arg(table, keyColumn),
             {{QStringLiteral(":id"), id}, {QStringLiteral(":description"), id}});
 }
 
@@ -108,7 +111,8 @@ TTimeSubject ReadingSubject(const TConfig& config, bool byProject)
 TTimeSubject WritingSubject(const TConfig& config)
 {
     if (config.TrackingEquipment)
-        return {QStringLiteral("EquipmentTime"), QStringLiteral("EquipmentID"), config.EquipmentID, false, {}};
+        return {
+            QStringLiteral("EquipmentTime"), QStringLiteral("EquipmentID"), config.EquipmentID, false, {}};
     return {QStringLiteral("EmployeeTime"), QStringLiteral("EmployeeID"), config.EmployeeID, false, {}};
 }
 
@@ -117,13 +121,14 @@ QList<TTimeEntry> ReadTimeRecords(QSqlQuery& query, const TTimeSubject& subject,
 {
     TParams params = PeriodParams(from, to, billingType);
     const QString condition = SubjectCondition(subject, params);
-    TRows rows = Open(query,
-                      QStringLiteral("SELECT ClientID,ProjectID,TaskID,PhaseID,ActionID,WorkDate,Hours,Comments"
-                                     " FROM %1 WHERE %2 AND BillingType=:billingType"
-                                     " AND WorkDate BETWEEN :from AND :to\n"
-                                     " ORDER BY ClientID,ProjectID,TaskID,PhaseID,ActionID")
-                          .arg(subject.Table, condition),
-                      params);
+    TRows rows =
+        Open(query,
+             QStringLiteral("SELECT ClientID,ProjectID,TaskID,PhaseID,ActionID,WorkDate,Hours,Comments"
+                            " FROM %1 WHERE %2 AND BillingType=:billingType"
+                            " AND WorkDate BETWEEN :from AND :to\n"
+                            " ORDER BY ClientID,ProjectID,TaskID,PhaseID,ActionID")
+                 .arg(subject.Table, condition),
+             params);
     QList<TTimeEntry> records;
     while (rows.Next()) {
         TTimeEntry record;

@@ -103,4 +103,3 @@ void DeleteTimesheetRecords(QSqlQuery& query, const TTimeSubject& subject, const
 // Creates an active task or phase whose ID and description are both id (typed by hand into the grid).
 void CreateManualTask(QSqlQuery& query, const QString& id);
 void CreateManualPhase(QSqlQuery& query, const QString& id);
-

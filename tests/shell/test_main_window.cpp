@@ -19,7 +19,8 @@
 namespace {
 
 class MainWindow : public MainWindowTest
-{};
+{
+};
 
 TEST_P(MainWindow, WithSecurityOffEverybodyIsTheAdministrator)
 {
@@ -65,7 +66,8 @@ TEST_P(MainWindow, LoggingOutAsksForALoginAndCancellingItEndsTheProgram)
     ASSERT_TRUE(window_->isVisible());
     Command("LogOut1")->trigger();
 
-    EXPECT_EQ(CancelledDialogs, QStringList({"frmLogin"})) << "the automatic login serves the first login only";
+    EXPECT_EQ(CancelledDialogs, QStringList({"frmLogin"}))
+        << "the automatic login serves the first login only";
     EXPECT_EQ(Config->LastLogin, SystemUser());
     EXPECT_FALSE(window_->isVisible());
 }
@@ -118,7 +120,8 @@ TEST_P(MainWindow, BillingTypeCaptionsComeFromTheDataFolder)
     Open();
 
     for (const auto& [type, caption] : {std::pair{0, "Normal"}, {1, "Leave"}, {2, "Ill"}, {3, "Extra"}})
-        EXPECT_EQ(window_->findChild<QRadioButton*>(QStringLiteral("rgBillingType%1").arg(type))->text(), caption);
+        EXPECT_EQ(window_->findChild<QRadioButton*>(QStringLiteral("rgBillingType%1").arg(type))->text(),
+                  caption);
 }
 
 TEST_P(MainWindow, MenuCaptionsFollowTheConfiguredTerms)
@@ -180,19 +183,17 @@ struct TLevelCase
 {
     const char* Level;
     bool ManagersApproveTimesheets;
-    bool Approve;       // after the login and the load of the current week
+    bool Approve; // after the login and the load of the current week
     bool Reject;
-    bool ProjectMode;   // Approve projects
+    bool ProjectMode; // Approve projects
     bool EmployeeList;
 };
 
 // The approve rule of a load follows the save's rule of the level: a manager may approve a week that
 // is not approved yet, an administrator any week with records.
 const TLevelCase kLevelCases[] = {
-    {"A", false, true, true, true, true},
-    {"M", true, true, true, true, true},
-    {"M", false, true, true, true, true},
-    {"T", true, true, true, true, true},
+    {"A", false, true, true, true, true},    {"M", true, true, true, true, true},
+    {"M", false, true, true, true, true},    {"T", true, true, true, true, true},
     {"U", true, false, false, false, false},
 };
 
@@ -202,8 +203,10 @@ TEST_P(MainWindow, CommandsFollowTheLevelOfTheUserLoggedIn)
     AddTime(SystemUser(), QDate::currentDate(), {"C1"}, 2);
     for (const TLevelCase& c : kLevelCases) {
         SCOPED_TRACE(std::string(c.Level) + (c.ManagersApproveTimesheets ? " approving" : ""));
-        Exec("UPDATE Employees SET Level = :level WHERE EmployeeID = :id", {{":level", c.Level}, {":id", SystemUser()}});
-        OpenAsSystemUser([&c](TConfig& config) { config.ManagersApproveTimesheets = c.ManagersApproveTimesheets; });
+        Exec("UPDATE Employees SET Level = :level WHERE EmployeeID = :id",
+             {{":level", c.Level}, {":id", SystemUser()}});
+        OpenAsSystemUser(
+            [&c](TConfig& config) { config.ManagersApproveTimesheets = c.ManagersApproveTimesheets; });
         EXPECT_EQ(Command("btnApprove")->isEnabled(), c.Approve);
         EXPECT_EQ(Command("Approvetimesheet1")->isEnabled(), c.Approve);
         EXPECT_EQ(Command("btnRejectTimesheet")->isEnabled(), c.Reject);

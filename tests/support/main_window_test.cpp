@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QComboBox>
-#include <QDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 void MainWindowTest::SetUp()
@@ -214,22 +214,25 @@ void MainWindowTest::Save()
 
 void MainWindowTest::AddEmployee(const QString& id, const QString& level, int type) const
 {
-    Exec("INSERT INTO Employees (EmployeeID, Name, Level, Type, Active) VALUES (:id, :name, :level, :type, 1)",
-         {{":id", id}, {":name", "Name of " + id}, {":level", level}, {":type", type}});
+    Exec(
+        "INSERT INTO Employees (EmployeeID, Name, Level, Type, Active) VALUES (:id, :name, :level, :type, 1)",
+        {{":id", id}, {":name", "Name of " + id}, {":level", level}, {":type", type}});
 }
 
 void MainWindowTest::AddTime(const QString& employee, const QDate& day, const QStringList& account,
-                                  double hours, const QString& comment, int billingType, int submitted,
-                                  int approved) const
+                             double hours, const QString& comment, int billingType, int submitted,
+                             int approved) const
 {
-    TParams params = {{":employee", employee}, {":day", day},         {":hours", hours},
+    TParams params = {{":employee", employee}, {":day", day},          {":hours", hours},
                       {":comment", comment},   {":type", billingType}, {":submitted", submitted},
                       {":approved", approved}};
     const QStringList columns = {":client", ":project", ":task", ":phase", ":action"};
     for (int i = 0; i < columns.size(); ++i)
         params.append({columns[i], OptionalRef(i < account.size() ? account[i] : QString())});
-    Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, ClientID, ProjectID, TaskID, PhaseID, ActionID, Hours,"
-         " Comments, BillingType, Submitted, Approved) VALUES (:employee, :day, :client, :project, :task, :phase,"
+    Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, ClientID, ProjectID, TaskID, PhaseID, ActionID, "
+         "Hours,"
+         " Comments, BillingType, Submitted, Approved) VALUES (:employee, :day, :client, :project, :task, "
+         ":phase,"
          " :action, :hours, :comment, :type, :submitted, :approved)",
          params);
 }
@@ -242,11 +245,12 @@ void MainWindowTest::AddHoliday(const QDate& day) const
 QStringList MainWindowTest::StoredTime(const QString& employee) const
 {
     QStringList stored;
-    TRows rows = ::Open(DM->qry3,
-                      "SELECT WorkDate, ClientID, ProjectID, TaskID, PhaseID, ActionID, Hours, Comments, BillingType"
-                      " FROM EmployeeTime WHERE EmployeeID = :employee"
-                      " ORDER BY WorkDate, BillingType, ClientID, ProjectID, TaskID, Hours",
-                      {{":employee", employee}});
+    TRows rows =
+        ::Open(DM->qry3,
+               "SELECT WorkDate, ClientID, ProjectID, TaskID, PhaseID, ActionID, Hours, Comments, BillingType"
+               " FROM EmployeeTime WHERE EmployeeID = :employee"
+               " ORDER BY WorkDate, BillingType, ClientID, ProjectID, TaskID, Hours",
+               {{":employee", employee}});
     while (rows.Next()) {
         QStringList fields = {rows.Date("WorkDate").toString(Qt::ISODate)};
         for (const char* column : {"ClientID", "ProjectID", "TaskID", "PhaseID", "ActionID"})

@@ -39,13 +39,15 @@ protected:
         QStringList texts;
         TRows rows = ::Open(DM->qry3, "SELECT EmployeeID, State FROM Audit ORDER BY ModifyDate");
         while (rows.Next())
-            texts << (rows.IsNull("EmployeeID") ? QString("-") : rows.Text("EmployeeID")) + ": " + rows.Text("State");
+            texts << (rows.IsNull("EmployeeID") ? QString("-") : rows.Text("EmployeeID")) + ": " +
+                         rows.Text("State");
         return texts;
     }
 
     double BankedTime(const QString& employee) const
     {
-        TRows rows = ::Open(DM->qry3, "SELECT BankedTime FROM Employees WHERE EmployeeID = :id", {{":id", employee}});
+        TRows rows =
+            ::Open(DM->qry3, "SELECT BankedTime FROM Employees WHERE EmployeeID = :id", {{":id", employee}});
         return rows.Next() ? rows.Real("BankedTime") : -1;
     }
 
@@ -73,9 +75,10 @@ TEST_P(TimesheetApproval, AUserSubmitsAShortWeekAfterConfirmingIt)
     prompter_.AnswerButton(idYes).AnswerButton(idYes);
     Command("btnSubmit")->trigger();
 
-    EXPECT_EQ(NewMessages(), QStringList({"Time sheet has been modified, save now?",
-                                          "You have entered less hours than are normal. Are you sure you want to "
-                                          "submit this timesheet?"}));
+    EXPECT_EQ(NewMessages(),
+              QStringList({"Time sheet has been modified, save now?",
+                           "You have entered less hours than are normal. Are you sure you want to "
+                           "submit this timesheet?"}));
     EXPECT_EQ(Flags(SystemUser()), QStringList({"11-02 1 0 0", "11-03 1 0 0"}));
     EXPECT_EQ(AuditTexts(), QStringList({SystemUser() + ": submitted timesheet"}));
     EXPECT_EQ(Status(), "Submitted");
@@ -99,9 +102,10 @@ TEST_P(TimesheetApproval, TheLargestWeekIsEnforcedOrQuestioned)
         ShowWeek(kWeek);
         prompter_.AnswerButton(enforce ? idOK : idNo);
         Command("btnSubmit")->trigger();
-        EXPECT_EQ(NewMessages(), QStringList({enforce ? "You have entered more hours than are allowed."
-                                                      : "You have entered more hours than are normal. Are you sure "
-                                                        "you want to submit this timesheet?"}));
+        EXPECT_EQ(NewMessages(),
+                  QStringList({enforce ? "You have entered more hours than are allowed."
+                                       : "You have entered more hours than are normal. Are you sure "
+                                         "you want to submit this timesheet?"}));
         EXPECT_EQ(Flags(SystemUser()).first(), "11-02 0 0 0");
         Close();
     }
@@ -142,7 +146,8 @@ TEST_P(TimesheetApproval, ApprovalBanksTheOvertimeOnceAndRejectionReturnsTheWeek
     EXPECT_EQ(Flags("E1"), QStringList({"11-02 0 0 0", "11-03 0 0 0"}));
     EXPECT_EQ(Status(), "Rejected");
     EXPECT_TRUE(Command("btnSubmit")->isEnabled());
-    EXPECT_EQ(AuditTexts(), QStringList({"E1: approved timesheet", "E1: approved timesheet", "E1: rejected timesheet"}));
+    EXPECT_EQ(AuditTexts(),
+              QStringList({"E1: approved timesheet", "E1: approved timesheet", "E1: rejected timesheet"}));
 }
 
 TEST_P(TimesheetApproval, TheEmployeeIsMailedWhenTheWeekIsApproved)
@@ -174,8 +179,9 @@ TEST_P(TimesheetApproval, UnusualHolidayHoursAreQuestionedBeforeApproval)
     prompter_.AnswerButton(idNo);
     Command("btnApprove")->trigger();
 
-    EXPECT_EQ(NewMessages(), QStringList({"At least one day has an unusual value for holiday hours. Are you sure "
-                                          "you want to approve this timesheet?"}));
+    EXPECT_EQ(NewMessages(),
+              QStringList({"At least one day has an unusual value for holiday hours. Are you sure "
+                           "you want to approve this timesheet?"}));
     EXPECT_EQ(Flags("E1"), QStringList({"11-04 1 0 0"}));
 }
 
@@ -225,7 +231,8 @@ TEST_P(TimesheetApproval, AProjectIsApprovedAndRejectedOnItsOwnRecords)
 
     Exec("UPDATE EmployeeTime SET ProjectApproved = 1 WHERE ProjectID = 'P2'");
     Command("btnRejectTimesheet")->trigger();
-    EXPECT_EQ(Flags("E2"), QStringList({"11-02 0 0 0", "11-02 0 0 1"})) << "another project keeps its approval";
+    EXPECT_EQ(Flags("E2"), QStringList({"11-02 0 0 0", "11-02 0 0 1"}))
+        << "another project keeps its approval";
 
     Command("Approveprojects1")->trigger();
     EXPECT_FALSE(List("cboApproveProject")->isVisible());

@@ -10,7 +10,8 @@
 namespace {
 
 class TimesheetEntry : public MainWindowTest
-{};
+{
+};
 
 TEST_P(TimesheetEntry, AWeekTypedInIsSavedAndShownAgainAfterARestart)
 {
@@ -46,7 +47,8 @@ TEST_P(TimesheetEntry, AWeekTypedInIsSavedAndShownAgainAfterARestart)
 
 TEST_P(TimesheetEntry, AnEmployeeLogsInEntersAWeekAndFindsItAgainAtTheNextLogin)
 {
-    Exec("INSERT INTO Employees (EmployeeID, Name, Password, Level, Active) VALUES ('E2', 'Zoë', 'pw1', '', 1)");
+    Exec("INSERT INTO Employees (EmployeeID, Name, Password, Level, Active) VALUES ('E2', 'Zoë', 'pw1', '', "
+         "1)");
     AnswerLoginWith("E2", "pw1");
     OpenWithLogin();
     ASSERT_TRUE(CancelledDialogs.isEmpty());
@@ -108,7 +110,8 @@ TEST_P(TimesheetEntry, DailyCommentsAreAddedPerDayAndSavedWithTheirDay)
     EXPECT_EQ(prompter_.Inputs()[0].Caption, "Enter comment");
     Save();
 
-    EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1     2  0", "2026-11-03 C1     3 Fixed the \"cart\"; tested 0"}));
+    EXPECT_EQ(StoredTime("E1"),
+              QStringList({"2026-11-02 C1     2  0", "2026-11-03 C1     3 Fixed the \"cart\"; tested 0"}));
 }
 
 TEST_P(TimesheetEntry, ClickingAHeaderSortsTheRowsWithTheirAccounts)

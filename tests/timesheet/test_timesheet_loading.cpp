@@ -79,11 +79,23 @@ struct TPrefillCase
 };
 
 const TPrefillCase kPrefillCases[] = {
-    {"default file when the previous week is off", false, false, true, true, {"Globex", "Audit", ""}, "",
+    {"default file when the previous week is off",
+     false,
+     false,
+     true,
+     true,
+     {"Globex", "Audit", ""},
+     "",
      "from the file"},
     {"previous week without hours", true, false, true, true, {"Acme", "Website", "Design"}, "", "last week"},
     {"previous week with hours", true, true, true, true, {"Acme", "Website", "Design"}, "6.00", "last week"},
-    {"default file when the previous week is empty", true, true, false, true, {"Globex", "Audit", ""}, "",
+    {"default file when the previous week is empty",
+     true,
+     true,
+     false,
+     true,
+     {"Globex", "Audit", ""},
+     "",
      "from the file"},
     {"nothing without either", true, false, false, false, {"", "", ""}, "", ""},
 };
@@ -191,7 +203,8 @@ TEST_P(TimesheetLoading, AUserMayNotEnterTimeBeyondThePastEntryLimit)
     prompter_.AnswerButton(idOK);
     ShowWeek(QDate::currentDate().addDays(-28));
 
-    EXPECT_EQ(prompter_.MessageTexts(), QStringList({"You are not allowed to enter timesheets for this date."}));
+    EXPECT_EQ(prompter_.MessageTexts(),
+              QStringList({"You are not allowed to enter timesheets for this date."}));
     EXPECT_FALSE(Command("btnSave")->isEnabled());
     EXPECT_FALSE(Command("Savetimesheet1")->isEnabled());
     EXPECT_TRUE(Grid()->isEnabled()) << "the grid is still shown and may be edited";

@@ -45,9 +45,10 @@ TEST_P(TimesheetSaving, LongDaysAreQuestionedInOrderAndCutAt24Hours)
     prompter_.AnswerButton(idYes).AnswerButton(idOK);
     Save();
 
-    EXPECT_EQ(prompter_.MessageTexts(),
-              QStringList({"Are you sure you want to bill over 18 hours a day?",
-                           "At least one day had over 24 hours charged to it. This has been set to 24 hours."}));
+    EXPECT_EQ(
+        prompter_.MessageTexts(),
+        QStringList({"Are you sure you want to bill over 18 hours a day?",
+                     "At least one day had over 24 hours charged to it. This has been set to 24 hours."}));
     EXPECT_EQ(RowTexts(1)[kTuesday], "24");
     EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1     19  0", "2026-11-03 C1     24  0"}));
 }
@@ -156,8 +157,8 @@ TEST_P(TimesheetSaving, AnOpenHolidayGetsOneHolidayRecord)
     Type(kTuesday, 1, "8");
     Save();
 
-    EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1     8  0", "2026-11-03 C1     8  0",
-                                             "2026-11-04      8  1"}));
+    EXPECT_EQ(StoredTime("E1"),
+              QStringList({"2026-11-02 C1     8  0", "2026-11-03 C1     8  0", "2026-11-04      8  1"}));
 }
 
 TEST_P(TimesheetSaving, HoursOnAHolidayAreWarnedAboutAndLeaveNoHolidayRecord)
@@ -182,7 +183,8 @@ TEST_P(TimesheetSaving, SickHoursBeyondTheYearlyLimitAreRefused)
     prompter_.AnswerButton(idOK);
     Save();
 
-    EXPECT_EQ(prompter_.MessageTexts(), QStringList({"You have already used up all your sick days for this year."}));
+    EXPECT_EQ(prompter_.MessageTexts(),
+              QStringList({"You have already used up all your sick days for this year."}));
     EXPECT_EQ(StoredTime("E1").size(), 1);
 }
 
@@ -226,9 +228,10 @@ TEST_P(TimesheetSaving, MoreRowsThanConfiguredCannotBeSaved)
     prompter_.AnswerButton(idOK);
     Save();
 
-    EXPECT_EQ(prompter_.MessageTexts(),
-              QStringList({"Your timesheet cannot be saved because it has more rows than the amount set in the "
-                           "Timesheet Rows configuration setting."}));
+    EXPECT_EQ(
+        prompter_.MessageTexts(),
+        QStringList({"Your timesheet cannot be saved because it has more rows than the amount set in the "
+                     "Timesheet Rows configuration setting."}));
     EXPECT_TRUE(StoredTime("E1").isEmpty());
 }
 
