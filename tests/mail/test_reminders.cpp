@@ -448,4 +448,31 @@ TEST_P(ReminderCheck, RunsOnlyAfterAWeekAndWithoutAFreshLock)
 
 } // namespace
 
+// Two computers on one database: the second one's check, made while the first one is sending, finds
+// the lock and sends nothing; made afterwards, it finds the check done for the week.
+TEST_P(ReminderCheck, OfTwoComputersOnlyTheOneHoldingTheLockSends)
+{
+    AddEmployee("ANN", "ann@example.org");
+    PublishOptions(kToday.addDays(-30).startOfDay());
+    const std::unique_ptr<TDM> otherDM = ConnectAnotherDataModule();
+    TConfig other;
+    other.Initialize();
+    auto otherSmtp = std::make_unique<TFakeSmtpClient>();
+    TFakeSmtpClient& otherSent = *otherSmtp;
+    other.Mail->SMTP = std::move(otherSmtp);
+    other.Mail->HostAddress = QStringLiteral("mail.example.org");
+    other.Mail->From = QStringLiteral("office@example.org");
+    other.TimesheetEntryPeriod = 1;
+    other.StartOfWeek = kMonday;
+    smtp_->DuringSend = [&] { CheckForUnsubmittedTimesheets(*otherDM, other, kToday, kNow.addSecs(60)); };
+
+    RunCheck();
+    smtp_->DuringSend = {};
+    CheckForUnsubmittedTimesheets(*otherDM, other, kToday, kNow.addSecs(120));
+
+    EXPECT_THAT(Recipients(), ElementsAre("ann@example.org"));
+    EXPECT_THAT(otherSent.Messages, IsEmpty());
+    EXPECT_EQ(StoredLastCheck().date(), kToday);
+}
+
 TALLYHOUR_DATABASE_TESTS(ReminderCheck);
