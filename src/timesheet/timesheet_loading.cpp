@@ -50,14 +50,17 @@ bool TfrmTimeSheet::LoadTimeSheet(int billingType)
     dte = PeriodStart(PeriodKind(), Config->StartOfWeek, DateEdit1->date());
     shownPickerDate_ = DateEdit1->date();
 
-    TBusyCursor busy;
-    ClearTimeSheet();
-    ResetRowCount();
-    const bool byProject = Approveprojects1->isChecked();
-    bApproved = DM->IsPeriodApproved(billingType, byProject, dte);
-    bSubmitted = DM->IsPeriodSubmitted(billingType, byProject, dte);
-    bHasRecords = DM->HasTimeInPeriod(byProject, dte);
-    FillTimeSheet(billingType, byProject, false, false, dte);
+    {
+        // The busy cursor covers the database work, not the warnings that may follow it.
+        TBusyCursor busy;
+        ClearTimeSheet();
+        ResetRowCount();
+        const bool byProject = Approveprojects1->isChecked();
+        bApproved = DM->IsPeriodApproved(billingType, byProject, dte);
+        bSubmitted = DM->IsPeriodSubmitted(billingType, byProject, dte);
+        bHasRecords = DM->HasTimeInPeriod(byProject, dte);
+        FillTimeSheet(billingType, byProject, false, false, dte);
+    }
     ApplyLoadedState(bHasRecords);
     SumDayColumns();
     sgTimeSheet->verticalScrollBar()->setValue(0);

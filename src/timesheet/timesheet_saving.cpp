@@ -92,13 +92,16 @@ void TfrmTimeSheet::WriteGrid()
     save.Entries = EntriesToSave();
     save.HoursPerDay = Config->HoursPerDay;
     save.NoHolidaysOnWeekends = Config->NoHolidaysOnWeekends;
-    TBusyCursor busy;
+    QString failure;
     try {
+        TBusyCursor busy;
         WriteTimesheet(*DM, save);
         sgTimeSheet->Modified = false;
     } catch (const TError& error) {
-        Warn(error.Message());
+        failure = error.Message();
     }
+    if (!failure.isEmpty())
+        Warn(failure);
 }
 
 bool TfrmTimeSheet::ValidateRows(double& lastHours, bool& over18, bool& over24)
