@@ -3,10 +3,13 @@
 
 #include "support/main_window_test.h"
 
+#include "util/periods.h"
+#include "util/quor_time.h"
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QTextStream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +139,32 @@ TEST_P(TimesheetLoading, AnOpenHolidayShowsTheHoursASaveWillAddInItsHeader)
     ChooseBillingType(1);
     EXPECT_EQ(Grid()->Cells(kWednesday, 0), "8.00");
     EXPECT_EQ(Grid()->Cells(kThursday, 0), "Th");
+}
+
+TEST_P(TimesheetLoading, OnlyTheShownPeriodsHolidaysAreMarked)
+{
+    AddHoliday(kWeek.addDays(-5)); // last week's Wednesday
+    AddTime("E1", kWeek.addDays(-7), {"C1"}, 8, "", 1);
+    OpenE1Week([](TConfig& config) {
+        config.DefaultToPreviousWeeksTimesheet = true;
+        config.IncludePreviousData = true;
+    });
+    ChooseBillingType(1);
+
+    EXPECT_EQ(RowTexts(1)[kMonday], "8.00") << "last week's holiday hours are carried over";
+    EXPECT_EQ(Grid()->Cells(kWednesday, 0), "We") << "this week's Wednesday is no holiday";
+}
+
+TEST_P(TimesheetLoading, AMonthlyHeaderKeepsItsWeekdayHintWhenMarkedAsAHoliday)
+{
+    AddHoliday(QDate(2026, 11, 4));
+    OpenE1Week([](TConfig& config) { config.TimesheetEntryPeriod = 3; });
+    ChooseBillingType(1);
+
+    const int col = kFirstDayColumn + 3; // the 4th
+    EXPECT_EQ(Grid()->Cells(col, 0), "8.00");
+    EXPECT_EQ(Grid()->horizontalHeaderItem(col)->toolTip(),
+              WeekdayName(QDate(2026, 11, 4).dayOfWeek() % 7 + 1));
 }
 
 TEST_P(TimesheetLoading, AnHourlyEmployeeCannotChooseAnotherBillingType)
