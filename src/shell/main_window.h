@@ -7,7 +7,7 @@
 // The class is implemented in several files, one per concern:
 //   shell/main_window.cpp            creation, controls, placement, closing
 //   shell/main_window_login.cpp      initialisation, login, logout, command availability
-//   shell/main_window_commands.cpp   commands that open other windows
+//   shell/main_window_commands.cpp   commands that open other windows, help and web pages
 //   timesheet/timesheet_grid.cpp     the grid's layout, lists, typing rules and row commands
 //   timesheet/timesheet_loading.cpp  loading a timesheet and the controls that choose it
 //   timesheet/timesheet_saving.cpp   saving, deleting and clearing a timesheet
@@ -52,8 +52,6 @@ public:
 
     // The billing type a save writes; follows the radio group after each accepted change.
     int BillingType = 0;
-    // Set by the options window when the ID column or the period kind changed.
-    bool ReLoadTimeSheet = false;
 
 protected:
     void changeEvent(QEvent* event) override;
