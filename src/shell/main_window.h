@@ -149,6 +149,7 @@ private:
     void SetAccountCell(int col, const QString& id, bool showText);
     QString AccountText(int col, const QString& id) const;
     QString AccountID(int col, int row) const;
+    bool IsTypedByHand(int col) const;
     void LookUpAccountCell(int col, int row);
     void LookUpPastedRow(int row);
     void Addrow1Click();

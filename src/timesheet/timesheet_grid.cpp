@@ -28,11 +28,6 @@ constexpr int kActionColumnWidth = 133;
 constexpr int kDayColumnWidth = 36;
 constexpr int kCommentColumnWidth = 150;
 
-QString TwoDecimals(double value)
-{
-    return QLocale().toString(value, 'f', 2);
-}
-
 // The ID of the list entry whose ID or name is text; empty when there is none.
 QString IdInList(const TLookupList& list, const QString& text)
 {
@@ -78,7 +73,6 @@ void TfrmTimeSheet::RefreshControls()
         sgTimeSheet->SetCells(col, 0, terms[col]);
     ApplyColumnLayout();
     ApplyOptionRules();
-    SetDayHeaders();
 }
 
 void TfrmTimeSheet::ApplyListColumns()
@@ -375,9 +369,7 @@ void TfrmTimeSheet::CreateGridLists()
 
 QString TfrmTimeSheet::AccountText(int col, const QString& id) const
 {
-    const bool typedByHand =
-        (col == kTaskColumn && Config->ManualTaskEntry) || (col == kPhaseColumn && Config->ManualPhaseEntry);
-    if (id.isEmpty() || Config->IDsInFirstColumn || typedByHand)
+    if (id.isEmpty() || Config->IDsInFirstColumn || IsTypedByHand(col))
         return id;
     switch (col) {
     case kClientColumn:
@@ -391,6 +383,13 @@ QString TfrmTimeSheet::AccountText(int col, const QString& id) const
     default:
         return DM->GetActionDescription(id);
     }
+}
+
+// With manual entry, the task or phase cell's text is itself the ID: no list, no name.
+bool TfrmTimeSheet::IsTypedByHand(int col) const
+{
+    return (col == kTaskColumn && Config->ManualTaskEntry) ||
+           (col == kPhaseColumn && Config->ManualPhaseEntry);
 }
 
 QString TfrmTimeSheet::AccountID(int col, int row) const

@@ -146,16 +146,10 @@ void TfrmTimeSheet::FillRows(const QList<TTimesheetRow>& rows, bool noHours, con
 void TfrmTimeSheet::MarkOpenHolidays(const QDate& periodStart)
 {
     const QDate periodEnd = PeriodEnd(PeriodKind(), periodStart);
-    for (const QDate& day : DM->DivisionHolidays()) {
-        if (day < periodStart || day > periodEnd)
-            continue;
-        if (Config->NoHolidaysOnWeekends && !IsWorkday(day))
-            continue;
-        if (!DM->IsOpenHoliday(day))
-            continue;
+    for (const QDate& day : OpenHolidays(*DM, periodStart, periodEnd, Config->NoHolidaysOnWeekends)) {
         const int col = ColumnOfDate(PeriodKind(), Config->StartOfWeek, periodStart, day);
         if (IsDayColumn(col))
-            sgTimeSheet->SetCells(col, 0, QLocale().toString(Config->HoursPerDay, 'f', 2));
+            sgTimeSheet->SetCells(col, 0, TwoDecimals(Config->HoursPerDay));
     }
 }
 

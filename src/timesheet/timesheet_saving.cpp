@@ -137,9 +137,7 @@ TAccountIDs TfrmTimeSheet::ShownAccountValues(int row) const
     if (!(Config->IDsInFirstColumn && Config->HideIDColumn))
         return values;
     for (int col = kClientColumn; col <= kActionColumn; ++col) {
-        const bool typedByHand = (col == kTaskColumn && Config->ManualTaskEntry) ||
-                                 (col == kPhaseColumn && Config->ManualPhaseEntry);
-        if (const TTimeRecord* record = sgTimeSheet->Record(col, row); record && !typedByHand)
+        if (const TTimeRecord* record = sgTimeSheet->Record(col, row); record && !IsTypedByHand(col))
             values[static_cast<size_t>(col)] = record->Text;
     }
     return values;
@@ -231,11 +229,8 @@ QList<TTimeEntry> TfrmTimeSheet::EntriesToSave() const
     for (int row = 1; row < sgTimeSheet->RowCount(); ++row) {
         TAccountIDs account;
         for (int col = kClientColumn; col <= kActionColumn; ++col)
-            account[static_cast<size_t>(col)] = AccountID(col, row);
-        if (Config->ManualTaskEntry)
-            account[kTaskColumn] = sgTimeSheet->Cells(kTaskColumn, row);
-        if (Config->ManualPhaseEntry)
-            account[kPhaseColumn] = sgTimeSheet->Cells(kPhaseColumn, row);
+            account[static_cast<size_t>(col)] =
+                IsTypedByHand(col) ? sgTimeSheet->Cells(col, row) : AccountID(col, row);
         const QString rowComment = sgTimeSheet->Cells(Config->cCommentsColumn, row);
         for (int col = kFirstDayColumn; col < Config->cCommentsColumn; ++col) {
             const QString text = sgTimeSheet->Cells(col, row);

@@ -5,6 +5,8 @@
 #include "util/quor_strings.h"
 #include "util/quor_time.h"
 
+#include <QLocale>
+
 namespace {
 
 const std::array<QString, 5> kAccountColumns = {QStringLiteral("ClientID"), QStringLiteral("ProjectID"),
@@ -63,20 +65,13 @@ void InsertHolidayRecord(QSqlQuery& query, const TTimesheetSave& save, const QDa
              {QStringLiteral(":approved"), save.Approved ? 1 : 0}});
 }
 
-// Holidays of the period on which the subject has no record yet get a day of holiday hours. The
-// division's holidays are read once; only a holiday inside the period asks about records.
+// Holidays of the period on which the subject has no record yet get a day of holiday hours.
 void AddHolidayRecords(TDM& dm, const TTimesheetSave& save)
 {
     if (save.HoursPerDay <= 0)
         return;
-    for (const QDate& day : dm.DivisionHolidays()) {
-        if (day < save.From || day > save.To)
-            continue;
-        if (save.NoHolidaysOnWeekends && !IsWorkday(day))
-            continue;
-        if (dm.IsOpenHoliday(day))
-            InsertHolidayRecord(dm.qry1, save, day);
-    }
+    for (const QDate& day : OpenHolidays(dm, save.From, save.To, save.NoHolidaysOnWeekends))
+        InsertHolidayRecord(dm.qry1, save, day);
 }
 
 void InsertManualAccount(QSqlQuery& query, const QString& table, const QString& keyColumn, const QString& id)
@@ -96,6 +91,26 @@ double CellHours(const QString& text)
     } catch (const TError&) {
         return 0.0;
     }
+}
+
+QString TwoDecimals(double hours)
+{
+    return QLocale().toString(hours, 'f', 2);
+}
+
+// The division's holidays are read once; only a holiday inside the period asks about records.
+QList<QDate> OpenHolidays(TDM& dm, const QDate& from, const QDate& to, bool noHolidaysOnWeekends)
+{
+    QList<QDate> open;
+    for (const QDate& day : dm.DivisionHolidays()) {
+        if (day < from || day > to || open.contains(day))
+            continue;
+        if (noHolidaysOnWeekends && !IsWorkday(day))
+            continue;
+        if (dm.IsOpenHoliday(day))
+            open.append(day);
+    }
+    return open;
 }
 
 TTimeSubject ReadingSubject(const TConfig& config, bool byProject)

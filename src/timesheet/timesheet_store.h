@@ -35,6 +35,8 @@ enum TBillingType
 
 // The hours in a day cell's text, read leniently: the first number in it, 0 when there is none.
 double CellHours(const QString& text);
+// Hours as the grid shows them: two decimals in the user's number format.
+QString TwoDecimals(double hours);
 
 // Whose time records a timesheet shows: a table, its key column and the key's value, or, for project
 // approval, every record of one project.
@@ -93,6 +95,10 @@ struct TTimesheetSave
     double HoursPerDay = 0;
     bool NoHolidaysOnWeekends = false;
 };
+
+// The holidays from `from` to `to` on which the subject shown has no record yet, each once; with
+// noHolidaysOnWeekends, only those on workdays. These are the days a save fills with holiday hours.
+QList<QDate> OpenHolidays(TDM& dm, const QDate& from, const QDate& to, bool noHolidaysOnWeekends);
 
 // Runs the save in one transaction on qry1; throws EDatabaseError, and then nothing has changed.
 void WriteTimesheet(TDM& dm, const TTimesheetSave& save);
