@@ -138,6 +138,15 @@ public:
     // The holiday dates of the user's division (all holidays when the user has none).
     QList<QDate> DivisionHolidays();
 
+    // --- The account a typed or pasted text names (data_module_accounts.cpp): its ID, else its name
+    // or description, among the accounts of the parent given and those without a parent. Empty when
+    // nothing or more than one account matches.
+    QString FindClientID(const QString& text);
+    QString FindProjectID(const QString& text, const QString& client);
+    QString FindTaskID(const QString& text, const QString& project);
+    QString FindPhaseID(const QString& text, const QString& task);
+    QString FindActionID(const QString& text);
+
     // --- Audit trail, users, login and leave balance (data_module_people.cpp).
     void AddAudit(const QString& employee, const QString& state, const QDate& timesheetDate);
     void RecordUserLogin();

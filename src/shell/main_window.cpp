@@ -531,14 +531,15 @@ void TfrmTimeSheet::SaveLayout()
     ini.UpdateFile();
 }
 
+// A timesheet this user may not save (another user's, a project's, a closed or locked week) is not
+// offered: there is nothing the answer could do.
 bool TfrmTimeSheet::OfferToSaveModified(const QString& question)
 {
-    if (!sgTimeSheet->Modified)
+    if (!IsGridModified() || !timesheet_.ReadOnlyReason(Config->LoginID).isEmpty())
         return true;
     if (ConfirmMsg(TranslateMsg(question), mbYesNo) != idYes)
         return true;
-    Savetimesheet1Click();
-    return !sgTimeSheet->Modified;
+    return SaveShownTimesheet();
 }
 
 void TfrmTimeSheet::Exit1Click()

@@ -13,6 +13,7 @@
 //   timesheet/timesheet_saving.cpp   saving, deleting and clearing a timesheet
 //   timesheet/timesheet_approval.cpp submitting, approving, rejecting, project approval mode
 
+#include "timesheet/timesheet_model.h"
 #include "timesheet/timesheet_store.h"
 #include "util/periods.h"
 
@@ -53,6 +54,9 @@ public:
     // The billing type a save writes; follows the radio group after each accepted change.
     int BillingType = 0;
 
+    // The timesheet shown: whose, which period, and what the user may do with it.
+    const TTimesheetModel& Timesheet() const { return timesheet_; }
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -79,8 +83,9 @@ private:
     void SaveLayout();
     void Exit1Click();
     void TrimMemoryTimerTimer();
-    // Asks question when the grid is modified; Yes saves. False when the hours typed are still
-    // unsaved after a Yes (the save was refused or failed): the caller then keeps the grid as it is.
+    // Asks question when the grid holds changes this user may save; Yes saves. False when the hours
+    // typed are still unsaved after a Yes (the save was refused or failed): the caller then keeps the
+    // grid as it is.
     bool OfferToSaveModified(const QString& question);
 
     // --- Commands that open other windows (main_window_commands.cpp)
@@ -125,6 +130,7 @@ private:
     bool IsDayColumn(int col) const;
     TLookupCombo* ListOfColumn(int col) const;
     bool IsDataRow(int row) const;
+    bool IsBlankRow(int row) const;
     void sgTimeSheetSelectCell(int col, int row);
     void sgTimeSheetGridFocusIn(Qt::FocusReason reason);
     void sgTimeSheetSetEditText(int col, int row, const QString& text);
@@ -159,12 +165,18 @@ private:
     void Addcomment1Click();
 
     // --- Loading (timesheet_loading.cpp)
+    // Loads without asking about the grid: the caller has offered the save already.
+    void LoadShownTimesheet(int billingType);
+    TTimesheetIdentity ChosenIdentity(int billingType) const;
+    // Empties the grid and forgets the timesheet: nothing of one user's week stays for the next.
+    void ClearShownTimesheet();
+    void ShowGridEditable(bool editable);
     bool FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours,
                        const QDate& periodStart);
     void FillFromDefaultTimesheet();
     void FillRows(const QList<TTimesheetRow>& rows, bool noHours, const QDate& periodStart);
     void MarkOpenHolidays(const QDate& periodStart);
-    void ApplyLoadedState(bool hasRecords);
+    void ApplyLoadedState();
     void ShowStatus(const QString& text);
     TPeriodKind PeriodKind() const;
     void DateEdit1CloseUp();
@@ -182,13 +194,16 @@ private:
 
     // --- Saving (timesheet_saving.cpp)
     void Savetimesheet1Click();
-    bool ValidateRows(double& lastHours, bool& over18, bool& over24);
-    TAccountIDs ShownAccountValues(int row) const;
-    bool ValidateAccounts(const TAccountIDs& values, bool hasHours);
-    bool ValidateAccountsExist(const TAccountIDs& values);
-    bool ExceedsSickDayLimit() const;
-    void WriteGrid();
-    QList<TTimeEntry> EntriesToSave() const;
+    // The one save gate; true when the grid was written.
+    bool SaveShownTimesheet();
+    void CommitGridEditor();
+    // Whether the grid holds changes, once an open editor has handed its text to the grid.
+    bool IsGridModified();
+    QList<TEnteredRow> GridRows() const;
+    void ShowCutDays(const QList<TEnteredRow>& rows);
+    QString CheckAccountsExist(const TAccountIDs& values);
+    bool ExceedsSickDayLimit(const QList<TTimeEntry>& entries) const;
+    bool WriteEntries(const QList<TTimeEntry>& entries);
     void DeleteTimeSheetRecords();
     void Deletetimesheet1Click();
     void Cleartimesheet1Click();
@@ -302,10 +317,9 @@ private:
     int iACol = 0;
     int iARow = 1;
     bool bChanged = false;
-    bool bSubmitted = false;
-    bool bApproved = false;
-    bool bHasRecords = false;
-    QDate dte;
+    // Keys were typed into the date field since it last received the focus.
+    bool dateTyped_ = false;
+    TTimesheetModel timesheet_;
     QDate shownPickerDate_;
     bool shownOnce_ = false;
 };

@@ -21,9 +21,10 @@ void TfrmTimeSheet::Options1Click()
         return;
     TOptionsHooks hooks;
     hooks.LangExec = [this] { LangExec(); };
+    // The save was offered before the options opened: the reloads they cause ask no more.
     hooks.ReloadForStartOfWeek = [this] {
         RefreshPeriodColumns();
-        LoadTimeSheet(rgBillingTypeIndex());
+        LoadShownTimesheet(rgBillingTypeIndex());
     };
     const TOptionsOutcome outcome = ShowOptions(this, hooks);
     if (!outcome.OK || !DM)
@@ -34,7 +35,7 @@ void TfrmTimeSheet::Options1Click()
     FillAccountLists();
     RefillSubjectLists();
     if (outcome.ReLoadTimeSheet)
-        LoadTimeSheet(rgBillingTypeIndex());
+        LoadShownTimesheet(rgBillingTypeIndex());
 }
 
 void TfrmTimeSheet::Contents1Click()

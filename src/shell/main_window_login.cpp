@@ -71,8 +71,6 @@ void TfrmTimeSheet::Login1Click()
 {
     if (!DatabaseReady())
         return;
-    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
-        return;
     const QString systemUser = GetWindowsUserName();
     bool accepted = true;
     if (Secure->Security && Config->UseWindowsLogin && FirstLogin && DM->IsActiveEmployee(systemUser)) {
@@ -241,12 +239,25 @@ void TfrmTimeSheet::ApplyTermCaptions()
                                   Config->TaskTerm + plural);
 }
 
+// The user's week is saved or left before anything else happens, and nothing of it stays in the
+// window for whoever logs in next.
 void TfrmTimeSheet::LogOut1Click()
 {
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"))) {
+        MsgBox(TranslateMsg(QStringLiteral("You are still logged in: the timesheet could not be saved.")),
+               mbOK | mbIconWarning);
+        return;
+    }
+    ClearShownTimesheet();
+    SetProjectApprovalMode(false);
     Config->SecurityLevel = u'U';
     Config->LastLogin = Config->LoginID;
     Config->LoginID.clear();
-    Approveprojects1->setChecked(false);
+    Config->EmployeeID.clear();
+    Config->EquipmentID.clear();
+    Config->TrackingEquipment = false;
+    cboEmployee->ClearChoice();
+    cboEquipment->ClearChoice();
     TMenuDetached detached(menuBar());
     Login1Click();
 }

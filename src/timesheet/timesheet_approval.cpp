@@ -29,10 +29,9 @@ bool Confirmed(const QString& question)
 TApprovalWeek TfrmTimeSheet::ShownApprovalWeek() const
 {
     TApprovalWeek week;
-    week.Subject = WritingSubject(*Config);
-    week.Subject.Project = Config->ApproveProject;
-    week.ByProject = Approveprojects1->isChecked();
-    week.WeekStart = dte;
+    week.Subject = timesheet_.Identity().Subject;
+    week.ByProject = timesheet_.ProjectMode();
+    week.WeekStart = timesheet_.PeriodStart();
     week.True = Config->SQLTrue.toInt();
     week.False = Config->SQLFalse.toInt();
     return week;
@@ -40,16 +39,14 @@ TApprovalWeek TfrmTimeSheet::ShownApprovalWeek() const
 
 void TfrmTimeSheet::CloseGridUnlessAdministrator()
 {
-    if (Config->SecurityLevel == u'A')
-        return;
-    sgTimeSheet->setEnabled(false);
-    sgTimeSheet->setBackgroundRole(QPalette::Button);
+    timesheet_.CloseUnlessAdministrator();
+    ShowGridEditable(timesheet_.IsEditable());
 }
 
 // Sends a notice to an employee; false when the mail could not go.
 bool TfrmTimeSheet::MailEmployee(const QString& subject, const QString& body)
 {
-    const QString recipient = DM->GetEmployeeEMail(Config->EmployeeID).trimmed();
+    const QString recipient = DM->GetEmployeeEMail(timesheet_.Identity().Subject.KeyValue).trimmed();
     if (recipient.isEmpty())
         return true;
     TMail& mail = *Config->Mail;
@@ -72,9 +69,9 @@ void TfrmTimeSheet::btnSubmitClick()
         return;
     {
         TBusyCursor busy;
-        SubmitWeek(*DM, week, Config->EmployeeID, TranslateMsg(QStringLiteral("submitted timesheet")));
+        SubmitWeek(*DM, week, week.Subject.KeyValue, TranslateMsg(QStringLiteral("submitted timesheet")));
     }
-    bSubmitted = true;
+    timesheet_.MarkSubmitted();
     CloseGridUnlessAdministrator();
     ShowStatus(QStringLiteral("Submitted"));
     SetCommandEnabled(btnSubmit, false);
@@ -82,6 +79,8 @@ void TfrmTimeSheet::btnSubmitClick()
     SetCommandEnabled(btnRejectTimesheet, IsManagerLevel());
     SetCommandEnabled(Rejecttimesheet1, IsManagerLevel());
     if (rgBillingTypeIndex() != kRegularHours) {
+        // The save was offered once already; hours the user chose not to save are not asked about again.
+        sgTimeSheet->Modified = false;
         SetBillingTypeIndex(kRegularHours);
         rgBillingTypeClick(kRegularHours);
     }
@@ -98,7 +97,7 @@ bool TfrmTimeSheet::SubmissionHoursAccepted(const TApprovalWeek& week)
         TBusyCursor busy;
         total = WeekTotalHours(DM->qry1, week);
     }
-    if (!Config->TrackingEquipment && total < Config->HoursPerWeek &&
+    if (!timesheet_.IsEquipment() && total < Config->HoursPerWeek &&
         !Confirmed(
             QStringLiteral("You have entered less hours than are normal. Are you sure you want to submit "
                            "this timesheet?")))
@@ -121,7 +120,14 @@ void TfrmTimeSheet::Approvetimesheet1Click()
     const TApprovalWeek week = ShownApprovalWeek();
     if (!DatabaseReady() || (week.ByProject ? week.Subject.Project : week.Subject.KeyValue).isEmpty())
         return;
-    if (DM->HasUnusualHolidayHours(dte) &&
+    // What is approved is what is stored: the hours typed are saved first, or shown no more.
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+        return;
+    if (sgTimeSheet->Modified) {
+        sgTimeSheet->Modified = false;
+        LoadShownTimesheet(timesheet_.BillingType());
+    }
+    if (DM->HasUnusualHolidayHours(week.WeekStart) &&
         !Confirmed(QStringLiteral(
             "At least one day has an unusual value for holiday hours. Are you sure you want to "
             "approve this timesheet?")))
@@ -129,18 +135,18 @@ void TfrmTimeSheet::Approvetimesheet1Click()
     TBusyCursor busy;
     TApproval approval;
     // A week approved before has banked its overtime already.
-    approval.BankOvertime = !week.ByProject && !Config->TrackingEquipment && !bApproved;
+    approval.BankOvertime = !week.ByProject && !timesheet_.IsEquipment() && !timesheet_.Lock().Approved;
     approval.HoursPerWeek = Config->HoursPerWeek;
-    ApproveWeek(*DM, week, approval, Config->EmployeeID, TranslateMsg(QStringLiteral("approved timesheet")));
-    bApproved = true;
-    sgTimeSheet->Modified = false;
+    ApproveWeek(*DM, week, approval, week.Subject.KeyValue,
+                TranslateMsg(QStringLiteral("approved timesheet")));
+    timesheet_.MarkApproved();
     CloseGridUnlessAdministrator();
     ShowStatus(week.ByProject ? QStringLiteral("Project approved") : QStringLiteral("Approved"));
-    if (!Config->TrackingEquipment && !week.ByProject && Config->EmailOnApproved)
+    if (!timesheet_.IsEquipment() && !week.ByProject && Config->EmailOnApproved)
         MailEmployee(TranslateMsg(QStringLiteral("Timesheet approved")),
                      TranslateMsg(QStringLiteral(
                          "This is a notification that your timesheet for the week starting ")) +
-                         ShortDateText(dte) + QLatin1Char(' ') +
+                         ShortDateText(week.WeekStart) + QLatin1Char(' ') +
                          TranslateMsg(QStringLiteral("has been approved.")));
 }
 
@@ -153,16 +159,13 @@ void TfrmTimeSheet::Rejecttimesheet1Click()
         return;
     {
         TBusyCursor busy;
-        RejectWeek(*DM, week, Config->EmployeeID, TranslateMsg(QStringLiteral("rejected timesheet")));
+        RejectWeek(*DM, week, week.Subject.KeyValue, TranslateMsg(QStringLiteral("rejected timesheet")));
     }
-    if (!week.ByProject) {
-        bSubmitted = false;
-        bApproved = false;
-    }
-    if (!Config->TrackingEquipment && !week.ByProject && Config->SendEmailReminders &&
+    timesheet_.MarkRejected();
+    if (!timesheet_.IsEquipment() && !week.ByProject && Config->SendEmailReminders &&
         !MailEmployee(TranslateMsg(QStringLiteral("Rejected Timesheet")),
                       TranslateMsg(QStringLiteral("The timesheet you submitted for the week of")) +
-                          QLatin1Char(' ') + ShortDateText(dte) + QLatin1Char(' ') +
+                          QLatin1Char(' ') + ShortDateText(week.WeekStart) + QLatin1Char(' ') +
                           TranslateMsg(QStringLiteral("has been rejected."))) &&
         !LastMailError().isEmpty())
         MsgBox(LastMailError(), mbOK | mbIconWarning);
@@ -191,8 +194,8 @@ void TfrmTimeSheet::SetProjectApprovalMode(bool on)
     lblEmployee->setText((on ? Config->ProjectTerm : Config->EmployeeTerm) + QLatin1Char(':'));
     cboEmployee->setVisible(!on && IsManagerLevel());
     cboApproveProject->setVisible(on);
-    SetCommandEnabled(btnSave, !on);
-    SetCommandEnabled(Savetimesheet1, !on);
+    SetCommandEnabled(btnSave, !on && timesheet_.SaveAllowed());
+    SetCommandEnabled(Savetimesheet1, btnSave->isEnabled());
     if (!on || !DatabaseReady())
         return;
     const QString chosen = cboApproveProject->CurrentID();

@@ -28,17 +28,6 @@ constexpr int kActionColumnWidth = 133;
 constexpr int kDayColumnWidth = 36;
 constexpr int kCommentColumnWidth = 150;
 
-// The ID of the list entry whose ID or name is text; empty when there is none.
-QString IdInList(const TLookupList& list, const QString& text)
-{
-    if (list.RowOfId(text) >= 0)
-        return text;
-    for (int row = 0; row < list.Count(); ++row)
-        if (list.NameAt(row) == text)
-            return list.IdAt(row);
-    return QString();
-}
-
 } // namespace
 
 // --- Layout --------------------------------------------------------------------------------------
@@ -168,15 +157,32 @@ void TfrmTimeSheet::ClearTimeSheet()
     sgTimeSheet->Modified = false;
 }
 
-// Back to the configured number of rows, after a load or Add row grew the grid.
+// Back to the configured number of rows, after a load or Add row grew the grid. Rows beyond it that
+// hold anything stay: dropping them would drop stored hours at the next save. The save then asks for
+// the rows to be reduced first.
 void TfrmTimeSheet::ResetRowCount()
 {
-    for (int row = Config->TimesheetRows + 1; row < sgTimeSheet->RowCount(); ++row)
-        sgTimeSheet->FreeRowRecords(row);
+    int count = sgTimeSheet->RowCount();
+    while (count - 1 > Config->TimesheetRows && IsBlankRow(count - 1)) {
+        sgTimeSheet->FreeRowRecords(count - 1);
+        --count;
+    }
     const int oldCount = sgTimeSheet->RowCount();
-    sgTimeSheet->SetRowCount(Config->TimesheetRows + 1);
+    sgTimeSheet->SetRowCount(std::max(count, Config->TimesheetRows + 1));
     for (int row = oldCount; row < sgTimeSheet->RowCount(); ++row)
         ClearRow(row);
+}
+
+bool TfrmTimeSheet::IsBlankRow(int row) const
+{
+    for (int col = 0; col < sgTimeSheet->ColCount(); ++col) {
+        if (!sgTimeSheet->Cells(col, row).trimmed().isEmpty())
+            return false;
+        const TTimeRecord* record = sgTimeSheet->Record(col, row);
+        if (record && !record->Text.isEmpty())
+            return false;
+    }
+    return true;
 }
 
 void TfrmTimeSheet::ClearRow(int row)
@@ -194,10 +200,10 @@ void TfrmTimeSheet::SumDayColumns()
     for (int col = kFirstDayColumn; col < Config->cCommentsColumn; ++col) {
         double columnTotal = 0;
         for (int row = 1; row < sgTimeSheet->RowCount(); ++row) {
-            const QString text = sgTimeSheet->Cells(col, row).trimmed();
-            if (text.isEmpty())
+            // A text that is no number stays as typed, for the save to name it.
+            double hours = 0;
+            if (!ParseHours(sgTimeSheet->Cells(col, row), hours))
                 continue;
-            const double hours = CellHours(text);
             columnTotal += hours;
             sgTimeSheet->SetCells(col, row, TwoDecimals(hours));
         }
@@ -517,7 +523,10 @@ void TfrmTimeSheet::sgTimeSheetSetEditText(int col, int row, const QString& text
 {
     if (IsDayColumn(col)) {
         sgTimeSheet->EnsureRecord(col, row).Hours = CellHours(text);
-        if (DatabaseReady() && DM->IsOpenHoliday(DateOfColumn(dte, col)))
+        const QDate day = DateOfColumn(timesheet_.PeriodStart(), col);
+        if (const QString problem = DayHoursProblem(text, row, day); !problem.isEmpty())
+            MsgBox(problem, mbOK | mbIconWarning);
+        if (DatabaseReady() && DM->IsOpenHoliday(day))
             MsgBox(TranslateMsg(QStringLiteral("Are you sure you want to enter hours on a holiday?")),
                    mbOK | mbIconWarning);
     } else if (col <= kActionColumn) {
@@ -527,8 +536,9 @@ void TfrmTimeSheet::sgTimeSheetSetEditText(int col, int row, const QString& text
     }
 }
 
-// An account typed or pasted as text gets the ID it names, so the ID saved matches the text shown;
-// a text that names nothing leaves no ID, and the save's validation reports it.
+// An account typed or pasted as text gets the ID it names among the accounts of the row's parents,
+// so the ID saved matches the text shown; a text that names nothing there leaves no ID, and the
+// save's validation reports it.
 void TfrmTimeSheet::LookUpAccountCell(int col, int row)
 {
     const QString text = sgTimeSheet->Cells(col, row).trimmed();
@@ -536,19 +546,19 @@ void TfrmTimeSheet::LookUpAccountCell(int col, int row)
     if (!text.isEmpty() && DatabaseReady()) {
         switch (col) {
         case kClientColumn:
-            id = DM->ClientExists(text) ? text : DM->GetClientIDByName(text);
+            id = DM->FindClientID(text);
             break;
         case kProjectColumn:
-            id = DM->ProjectExists(text) ? text : DM->GetProjectIDByDescription(text);
+            id = DM->FindProjectID(text, AccountID(kClientColumn, row));
             break;
         case kTaskColumn:
-            id = Config->ManualTaskEntry || DM->TaskExists(text) ? text : DM->GetTaskIDByDescription(text);
+            id = Config->ManualTaskEntry ? text : DM->FindTaskID(text, AccountID(kProjectColumn, row));
             break;
         case kPhaseColumn:
-            id = Config->ManualPhaseEntry ? text : IdInList(*cboPhases->List(), text);
+            id = Config->ManualPhaseEntry ? text : DM->FindPhaseID(text, AccountID(kTaskColumn, row));
             break;
         default:
-            id = IdInList(*cboActions->List(), text);
+            id = DM->FindActionID(text);
             break;
         }
     }
@@ -623,6 +633,11 @@ void TfrmTimeSheet::Addcomment1Click()
     if (!IsDataRow(iARow) || iACol < kFirstDayColumn)
         return;
     TTimeRecord& record = sgTimeSheet->EnsureRecord(iACol, iARow);
-    record.Text = InputBox(TranslateMsg(QStringLiteral("Enter comment")),
-                           TranslateMsg(QStringLiteral("Enter a comment")), record.Text);
+    const QString comment = InputBox(TranslateMsg(QStringLiteral("Enter comment")),
+                                     TranslateMsg(QStringLiteral("Enter a comment")), record.Text);
+    // A new comment is a change to save like any other.
+    if (comment != record.Text) {
+        record.Text = comment;
+        sgTimeSheet->Modified = true;
+    }
 }

@@ -43,28 +43,67 @@ bool TfrmTimeSheet::LoadTimeSheet(int billingType)
         return true;
     if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
         return false;
+    LoadShownTimesheet(billingType);
+    return true;
+}
+
+void TfrmTimeSheet::LoadShownTimesheet(int billingType)
+{
+    if (!DatabaseReady())
+        return;
     if (IsManagerLevel())
         Config->EmployeeID = cboEmployee->CurrentID();
     if (!Config->HideEquipment)
         Config->EquipmentID = cboEquipment->CurrentID();
-    dte = PeriodStart(PeriodKind(), Config->StartOfWeek, DateEdit1->date());
     shownPickerDate_ = DateEdit1->date();
-
+    const TTimesheetIdentity identity = ChosenIdentity(billingType);
+    const QDate& periodStart = identity.PeriodStart;
     {
         // The busy cursor covers the database work, not the warnings that may follow it.
         TBusyCursor busy;
         ClearTimeSheet();
         ResetRowCount();
-        const bool byProject = Approveprojects1->isChecked();
-        bApproved = DM->IsPeriodApproved(billingType, byProject, dte);
-        bSubmitted = DM->IsPeriodSubmitted(billingType, byProject, dte);
-        bHasRecords = DM->HasTimeInPeriod(byProject, dte);
-        FillTimeSheet(billingType, byProject, false, false, dte);
+        TTimesheetLock lock;
+        lock.Approved = DM->IsPeriodApproved(billingType, identity.ProjectMode, periodStart);
+        lock.Submitted = DM->IsPeriodSubmitted(billingType, identity.ProjectMode, periodStart);
+        lock.HasRecords = DM->HasTimeInPeriod(identity.ProjectMode, periodStart);
+        lock.PastEntryClosed = IsPastEntryClosed(Config->PastTimeEntryPeriod, Config->StartOfWeek,
+                                                 identity.Level, periodStart, QDate::currentDate());
+        timesheet_.Load(identity, lock);
+        FillTimeSheet(billingType, identity.ProjectMode, false, false, periodStart);
     }
-    ApplyLoadedState(bHasRecords);
+    ApplyLoadedState();
     SumDayColumns();
     sgTimeSheet->verticalScrollBar()->setValue(0);
-    return true;
+}
+
+// The timesheet the controls choose now, and the user looking at it.
+TTimesheetIdentity TfrmTimeSheet::ChosenIdentity(int billingType) const
+{
+    TTimesheetIdentity identity;
+    identity.Subject = WritingSubject(*Config);
+    identity.ProjectMode = Approveprojects1->isChecked();
+    identity.Subject.ByProject = identity.ProjectMode;
+    identity.Subject.Project = Config->ApproveProject;
+    identity.LoginID = Config->LoginID;
+    identity.Level = Config->SecurityLevel;
+    identity.ManagersEditTimesheets = Config->ManagersEditTimesheets;
+    identity.PeriodStart = PeriodStart(PeriodKind(), Config->StartOfWeek, DateEdit1->date());
+    identity.PeriodEnd = PeriodEnd(PeriodKind(), identity.PeriodStart);
+    identity.BillingType = billingType;
+    return identity;
+}
+
+void TfrmTimeSheet::ClearShownTimesheet()
+{
+    ClearTimeSheet();
+    ResetRowCount();
+    timesheet_.Unload();
+    SumDayColumns();
+    StatusPanel1->clear();
+    ShowGridEditable(false);
+    for (QAction* command : {btnSave, Savetimesheet1, btnSubmit, Submittimesheet1})
+        SetCommandEnabled(command, false);
 }
 
 bool TfrmTimeSheet::FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours,
@@ -82,7 +121,7 @@ bool TfrmTimeSheet::FillTimeSheet(int billingType, bool byProject, bool fallback
         FillTimeSheet(billingType, byProject, true, !Config->IncludePreviousData,
                       PreviousPeriodStart(kind, periodStart));
     // Only the period shown is marked: a previous period's holidays fall on other days.
-    if (!byProject && !noHours && billingType == kHolidayHours && periodStart == dte)
+    if (!byProject && !noHours && billingType == kHolidayHours && periodStart == timesheet_.PeriodStart())
         MarkOpenHolidays(periodStart);
     return found;
 }
@@ -153,39 +192,37 @@ void TfrmTimeSheet::MarkOpenHolidays(const QDate& periodStart)
     }
 }
 
-void TfrmTimeSheet::ApplyLoadedState(bool hasRecords)
+void TfrmTimeSheet::ApplyLoadedState()
 {
+    const TTimesheetLock& lock = timesheet_.Lock();
     const QChar level = Config->SecurityLevel;
-    const bool byProject = Approveprojects1->isChecked();
-    const bool closed = hasRecords && (bSubmitted || bApproved);
-    const bool secondManager = level == u'M' || level == u'T';
-    SetCommandEnabled(btnSubmit, !closed && !byProject);
-
-    const bool editable = !closed || (level != u'U' && (!secondManager || Config->ManagersEditTimesheets));
-    sgTimeSheet->setEnabled(editable);
-    sgTimeSheet->setBackgroundRole(editable ? QPalette::Base : QPalette::Button);
-
-    SetCommandEnabled(btnSave, !(hasRecords && bApproved && !IsManagerLevel()) && !byProject);
-    SetCommandEnabled(btnApprove, (hasRecords && level == u'A') || (!bApproved && secondManager));
+    SetCommandEnabled(btnSubmit, timesheet_.SubmitAllowed());
+    ShowGridEditable(timesheet_.IsEditable());
+    SetCommandEnabled(btnSave, timesheet_.SaveAllowed());
+    SetCommandEnabled(btnApprove, (lock.HasRecords && level == u'A') ||
+                                      (!lock.Approved && (level == u'M' || level == u'T')));
     SetCommandEnabled(Approvetimesheet1, btnApprove->isEnabled());
-    if (IsPastEntryClosed(Config->PastTimeEntryPeriod, Config->StartOfWeek, level, dte,
-                          QDate::currentDate())) {
-        btnSave->setEnabled(false);
-        btnSubmit->setEnabled(false);
+    SetCommandEnabled(Savetimesheet1, btnSave->isEnabled());
+    SetCommandEnabled(Submittimesheet1, btnSubmit->isEnabled());
+    if (lock.PastEntryClosed)
         MsgBox(TranslateMsg(QStringLiteral("You are not allowed to enter timesheets for this date.")),
                mbOK | mbIconWarning);
-    }
-    Savetimesheet1->setEnabled(btnSave->isEnabled());
-    SetCommandEnabled(Submittimesheet1, btnSubmit->isEnabled());
 
-    if (byProject && bApproved)
+    if (timesheet_.ProjectMode() && lock.Approved)
         ShowStatus(QStringLiteral("Project approved"));
-    else if (bApproved)
+    else if (lock.Approved)
         ShowStatus(QStringLiteral("Approved"));
-    else if (bSubmitted)
+    else if (lock.Submitted)
         ShowStatus(QStringLiteral("Submitted"));
     else
         ShowStatus(QStringLiteral("UnSubmitted"));
+}
+
+// A grid the user may not change is disabled and grey.
+void TfrmTimeSheet::ShowGridEditable(bool editable)
+{
+    sgTimeSheet->setEnabled(editable);
+    sgTimeSheet->setBackgroundRole(editable ? QPalette::Base : QPalette::Button);
 }
 
 void TfrmTimeSheet::ShowStatus(const QString& text)
@@ -201,26 +238,30 @@ void TfrmTimeSheet::DateEdit1CloseUp()
     bChanged = true;
 }
 
+// A date typed and left is loaded, also when the typing ended on the same date; a date whose period
+// is not the one shown (typed after a calendar pick) is always loaded, so the field and the grid never
+// show different periods.
 void TfrmTimeSheet::DateEdit1Exit()
 {
-    if (!bChanged && DateEdit1->date() != shownPickerDate_)
+    const QDate typedStart = PeriodStart(PeriodKind(), Config->StartOfWeek, DateEdit1->date());
+    if ((!bChanged && dateTyped_) || typedStart != timesheet_.PeriodStart())
         ChangePeriod();
     bChanged = false;
+    dateTyped_ = false;
 }
 
 // The save is offered before the columns change: a modified grid is saved with the columns of the
 // period it was typed in.
 void TfrmTimeSheet::ChangePeriod()
 {
-    if (!DatabaseReady())
+    if (!DatabaseReady() || Config->LoginID.isEmpty())
         return;
     if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"))) {
         DateEdit1->setDate(shownPickerDate_);
         return;
     }
-    sgTimeSheet->Modified = false;
     RefreshPeriodColumns();
-    LoadTimeSheet(rgBillingTypeIndex());
+    LoadShownTimesheet(rgBillingTypeIndex());
 }
 
 // --- Choosing the billing type and the subject ---------------------------------------------------
@@ -260,13 +301,15 @@ void TfrmTimeSheet::rgBillingTypeClick(int billingType)
 void TfrmTimeSheet::cboEmployeeChange()
 {
     Config->TrackingEquipment = false;
-    if (!sgTimeSheet->Modified || !Config->EmployeeID.isEmpty() || !Config->EquipmentID.isEmpty()) {
+    if (!IsGridModified() || !Config->EmployeeID.isEmpty() || !Config->EquipmentID.isEmpty()) {
         if (!LoadTimeSheet(rgBillingTypeIndex())) {
             cboEmployee->SetCurrentID(Config->EmployeeID);
             return;
         }
     } else if (IsManagerLevel()) {
+        // Hours typed while nobody was chosen stay in the grid and belong to this employee.
         Config->EmployeeID = cboEmployee->CurrentID();
+        timesheet_.AssignSubject(WritingSubject(*Config));
     }
     SetCommandEnabled(btnRejectTimesheet, IsManagerLevel());
     SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
@@ -283,13 +326,14 @@ void TfrmTimeSheet::cboEquipmentChange()
 {
     Config->TrackingEquipment = true;
     const QChar level = Config->SecurityLevel;
-    if (!sgTimeSheet->Modified || !Config->EquipmentID.isEmpty() || !Config->EmployeeID.isEmpty()) {
+    if (!IsGridModified() || !Config->EquipmentID.isEmpty() || !Config->EmployeeID.isEmpty()) {
         if (!LoadTimeSheet(rgBillingTypeIndex())) {
             cboEquipment->SetCurrentID(Config->EquipmentID);
             return;
         }
     } else if (level == u'A' || level == u'M') {
         Config->EquipmentID = cboEquipment->CurrentID();
+        timesheet_.AssignSubject(WritingSubject(*Config));
     }
     SetCommandEnabled(btnRejectTimesheet, level == u'A' || level == u'M');
     SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());

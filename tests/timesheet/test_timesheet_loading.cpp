@@ -196,9 +196,10 @@ struct TReadOnlyCase
 };
 
 const TReadOnlyCase kReadOnlyCases[] = {
-    {"user, submitted", "U", true, false, false, false, true, "Submitted"},
+    // A week the user cannot edit offers no save either: there is nothing of his to write.
+    {"user, submitted", "U", true, false, false, false, false, "Submitted"},
     {"user, approved", "U", true, true, false, false, false, "Approved"},
-    {"manager, submitted", "M", true, false, false, false, true, "Submitted"},
+    {"manager, submitted", "M", true, false, false, false, false, "Submitted"},
     {"manager who may edit approved weeks", "M", true, true, true, true, true, "Approved"},
     {"administrator, approved", "A", true, true, false, true, true, "Approved"},
     {"user, not submitted", "U", false, false, false, true, true, "UnSubmitted"},

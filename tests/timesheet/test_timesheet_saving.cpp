@@ -4,6 +4,7 @@
 #include "support/main_window_test.h"
 
 #include "timesheet/timesheet_store.h"
+#include "util/quor_time.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,13 +42,16 @@ TEST_P(TimesheetSaving, LongDaysAreQuestionedInOrderAndCutAt24Hours)
     OpenE1Week();
     ChooseAccount(0, 1, "C1");
     Type(kMonday, 1, "19");
+    prompter_.AnswerButton(idOK);
     Type(kTuesday, 1, "25");
     prompter_.AnswerButton(idYes).AnswerButton(idOK);
     Save();
 
     EXPECT_EQ(
         prompter_.MessageTexts(),
-        QStringList({"Are you sure you want to bill over 18 hours a day?",
+        QStringList({"Row 1, " + ShortDateText(kWeek.addDays(1)) +
+                         ": more than 24 hours. A day is saved with at most 24 hours.",
+                     "Are you sure you want to bill over 18 hours a day?",
                      "At least one day had over 24 hours charged to it. This has been set to 24 hours."}));
     EXPECT_EQ(RowTexts(1)[kTuesday], "24");
     EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1     19  0", "2026-11-03 C1     24  0"}));
