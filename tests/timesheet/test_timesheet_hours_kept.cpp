@@ -180,7 +180,9 @@ TEST_P(TimesheetHoursKept, TheOptionsKeepLoadedRowsBeyondTheConfiguredCount)
     window_->RefreshControls();
 
     EXPECT_EQ(Grid()->RowCount(), 4) << "rows with hours stay";
-    EXPECT_EQ(DayColumn(kMonday), QStringList({"1.00", "2.00", "3.00"}));
+    QStringList monday = DayColumn(kMonday);
+    monday.sort(); // where empty IDs sort differs between databases
+    EXPECT_EQ(monday, QStringList({"1.00", "2.00", "3.00"}));
     Type(kTuesday, 1, "1");
     prompter_.AnswerButton(idOK);
     Save();
