@@ -535,7 +535,7 @@ void TfrmTimeSheet::SaveLayout()
 // offered: there is nothing the answer could do.
 bool TfrmTimeSheet::OfferToSaveModified(const QString& question)
 {
-    if (!IsGridModified() || !timesheet_.ReadOnlyReason(Config->LoginID).isEmpty())
+    if (!IsGridModified() || timesheet_.ReadOnlyCause(Config->LoginID) != TTimesheetModel::TReadOnly::No)
         return true;
     if (ConfirmMsg(TranslateMsg(question), mbYesNo) != idYes)
         return true;

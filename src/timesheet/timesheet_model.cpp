@@ -203,7 +203,7 @@ bool TTimesheetModel::IsEditable() const
 
 bool TTimesheetModel::SaveAllowed() const
 {
-    return ReadOnlyReason(identity_.LoginID).isEmpty();
+    return ReadOnlyCause(identity_.LoginID) == TReadOnly::No;
 }
 
 bool TTimesheetModel::SubmitAllowed() const
@@ -212,20 +212,39 @@ bool TTimesheetModel::SubmitAllowed() const
            !(lock_.HasRecords && (lock_.Submitted || lock_.Approved));
 }
 
-QString TTimesheetModel::ReadOnlyReason(const QString& loginID) const
+TTimesheetModel::TReadOnly TTimesheetModel::ReadOnlyCause(const QString& loginID) const
 {
     if (!loaded_)
-        return TranslateMsg(QStringLiteral("There is no timesheet to save."));
+        return TReadOnly::NotLoaded;
     if (identity_.LoginID != loginID)
-        return TranslateMsg(QStringLiteral("This timesheet was opened by another user and cannot be saved."));
+        return TReadOnly::OtherUser;
     if (identity_.ProjectMode)
-        return TranslateMsg(QStringLiteral("Timesheets cannot be saved while projects are being approved."));
+        return TReadOnly::ProjectMode;
     if (lock_.PastEntryClosed)
-        return TranslateMsg(QStringLiteral("You are not allowed to enter timesheets for this date."));
+        return TReadOnly::PeriodClosed;
     if (!IsEditable() || (lock_.HasRecords && lock_.Approved && !IsManagerLevel()))
-        return TranslateMsg(
-            QStringLiteral("This timesheet has been submitted or approved and can no longer be changed."));
-    return QString();
+        return TReadOnly::Locked;
+    return TReadOnly::No;
+}
+
+QString TTimesheetModel::ReadOnlyReason(const QString& loginID) const
+{
+    switch (ReadOnlyCause(loginID)) {
+    case TReadOnly::No:
+        return QString();
+    case TReadOnly::NotLoaded:
+        return TranslateMsg(QStringLiteral("There is no timesheet to save."));
+    case TReadOnly::OtherUser:
+        return TranslateMsg(QStringLiteral("This timesheet was opened by another user and cannot be saved."));
+    case TReadOnly::ProjectMode:
+        return TranslateMsg(QStringLiteral("Timesheets cannot be saved while projects are being approved."));
+    case TReadOnly::PeriodClosed:
+        return TranslateMsg(QStringLiteral("You are not allowed to enter timesheets for this date."));
+    case TReadOnly::Locked:
+        break;
+    }
+    return TranslateMsg(
+        QStringLiteral("This timesheet has been submitted or approved and can no longer be changed."));
 }
 
 QString TTimesheetModel::MissingSubjectWarning(const QString& employeeTerm) const

@@ -130,7 +130,18 @@ public:
     // The save and submit commands are offered.
     bool SaveAllowed() const;
     bool SubmitAllowed() const;
-    // Why the user logged in as loginID may not save this timesheet; empty when he may.
+    // Whether the user logged in as loginID may save this timesheet, and why not.
+    enum class TReadOnly
+    {
+        No,
+        NotLoaded,
+        OtherUser,
+        ProjectMode,
+        PeriodClosed,
+        Locked
+    };
+    TReadOnly ReadOnlyCause(const QString& loginID) const;
+    // The cause as the message shown; empty when the user may save.
     QString ReadOnlyReason(const QString& loginID) const;
     // The warning for a manager who has chosen nobody; empty when a subject is chosen or the level
     // writes under its own ID.
