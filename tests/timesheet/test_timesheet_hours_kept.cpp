@@ -19,6 +19,11 @@ const QString kSaveQuestion = QStringLiteral("Time sheet has been modified, save
 
 class TimesheetHoursKept : public MainWindowTest
 {
+public:
+    using MainWindowTest::ChooseBillingType;
+    using MainWindowTest::ChooseEmployee;
+    using MainWindowTest::ShowWeek;
+
 protected:
     // Types into a cell's editor and stays in the cell: the editor is still open.
     void TypeWithoutLeaving(int col, int row, const QString& text)
@@ -111,6 +116,32 @@ TEST_P(TimesheetHoursKept, HoursInAnOpenEditorAreAskedAboutAtClosing)
 
     EXPECT_EQ(prompter_.MessageTexts(), QStringList({kSaveQuestion}));
     EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02      8  0"}));
+}
+
+struct TLeaveCase
+{
+    const char* Name;
+    std::function<void(TimesheetHoursKept&)> Leave;
+};
+
+TEST_P(TimesheetHoursKept, LeavingAModifiedWeekAsksOncePerAction)
+{
+    AddEmployee("E2", "U");
+    const TLeaveCase cases[] = {
+        {"calendar pick", [](TimesheetHoursKept& t) { t.ShowWeek(kWeek.addDays(7)); }},
+        {"billing type", [](TimesheetHoursKept& t) { t.ChooseBillingType(kOvertimeHours); }},
+        {"employee", [](TimesheetHoursKept& t) { t.ChooseEmployee("E2"); }},
+    };
+    for (const TLeaveCase& c : cases) {
+        OpenE1Week();
+        TypeWithoutLeaving(kMonday, 1, "2");
+        prompter_.AnswerButton(idNo);
+        c.Leave(*this);
+        EXPECT_EQ(NewMessages(), QStringList({kSaveQuestion})) << c.Name;
+        EXPECT_FALSE(AnyHoursShown()) << c.Name;
+        Close();
+        EXPECT_TRUE(StoredTime("E1").isEmpty()) << c.Name;
+    }
 }
 
 TEST_P(TimesheetHoursKept, AProjectViewIsNeitherOfferedNorSavedUnderTheEmployee)
