@@ -320,9 +320,15 @@ bool TfrmTimeSheet::eventFilter(QObject* watched, QEvent* event)
                 QApplication::sendEvent(sgTimeSheet, &tab);
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut &&
-                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-            cboProjectExit(list);
+        } else if (event->type() == QEvent::FocusOut) {
+            // Opening the drop-down moves the focus into it (and some platforms then report a second
+            // loss with another reason); a window that loses the activation gives the focus back to
+            // the list on return. Neither leaves the list.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool staysInList = reason == Qt::PopupFocusReason ||
+                                     reason == Qt::ActiveWindowFocusReason || list->view()->isVisible();
+            if (!staysInList)
+                cboProjectExit(list);
         }
     } else if (watched == DateEdit1 && event->type() == QEvent::FocusOut) {
         DateEdit1Exit();
