@@ -163,14 +163,15 @@ TEST_P(TimesheetGridLegibility, HoursUpTo24AndTheirTotalsShowInFull)
 TEST_P(TimesheetGridLegibility, TooNarrowSavedDayWidthsAreWidenedAndOtherSavedWidthsKept)
 {
     Open();
-    for (int col : {int(kMonday), int(kClientCol), int(kComment)})
-        Grid()->SetColWidth(col, 20);
+    for (int col : {int(kMonday), int(kComment)})
+        Grid()->SetColWidth(col, 30);
+    Grid()->SetColWidth(kClientCol, 60);
     Grid()->SetColWidth(kProjectCol, 200);
     Close();
     // The widths saved at close come back with the next window.
     Open();
     EXPECT_LE(Grid()->fontMetrics().horizontalAdvance("24.00"), TextRoom(Grid(), kMonday));
-    EXPECT_EQ(Grid()->ColWidth(kClientCol), 20);
+    EXPECT_EQ(Grid()->ColWidth(kClientCol), 60);
     EXPECT_EQ(Grid()->ColWidth(kProjectCol), 200);
     EXPECT_EQ(Grid()->ColWidth(kTaskCol), 128);
 }
@@ -234,7 +235,7 @@ TEST_P(TimesheetGridLegibility, HoursAndTotalsAreRightAlignedAndTheWeekReadsWell
     window_->resize(1200, 480);
     ChooseEmployee("E1");
     ShowWeek(kWeek);
-    Grid()->SetCurrentCell(kComment, 3);
+    Grid()->SetCurrentCell(kComment, 5);
     QApplication::processEvents();
     ASSERT_EQ(Grid()->Cells(kMonday, 1), "10.00");
 
@@ -247,7 +248,7 @@ TEST_P(TimesheetGridLegibility, HoursAndTotalsAreRightAlignedAndTheWeekReadsWell
         EXPECT_LE(cell.right() - last, 8) << what;
     };
     expectRightAligned(cells, CellRect(kMonday, 1), "10.00");
-    expectRightAligned(cells, CellRect(kWednesday, 2), "3.25");
+    expectRightAligned(cells, CellRect(kWednesday, 3), "3.25");
     expectRightAligned(totals, Totals()->visualRect(Totals()->model()->index(0, kMonday)), "total 10.00");
     const auto [commentStart, commentEnd] = InkColumns(cells, CellRect(kComment, 1));
     EXPECT_LT(commentStart - CellRect(kComment, 1).left(), 8) << "comments stay left-aligned";
