@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -101,6 +102,16 @@ class TMFStringGridDelegate : public QStyledItemDelegate
 public:
     explicit TMFStringGridDelegate(TMFStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* lineEdit = qobject_cast<QLineEdit*>(editor);
+        if (lineEdit && grid_->ColAlignment(index.column()) != Qt::Alignment())
+            lineEdit->setAlignment(grid_->ColAlignment(index.column()));
+        return editor;
+    }
+
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         QStyledItemDelegate::setEditorData(editor, index);
@@ -115,6 +126,15 @@ public:
     {
         const QByteArray property = EditorTextProperty(editor);
         grid_->CommitEditorText(index.column(), index.row() + 1, editor->property(property).toString());
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const Qt::Alignment alignment = grid_->ColAlignment(index.column());
+        if (alignment != Qt::Alignment())
+            option->displayAlignment = alignment;
     }
 
 private:
@@ -226,6 +246,14 @@ void TMFStringGrid::SetColWidth(int col, int width)
     }
     setColumnHidden(col, false);
     setColumnWidth(col, width);
+}
+
+void TMFStringGrid::SetColAlignment(int col, Qt::Alignment alignment)
+{
+    if (colAlignments_.value(col) == alignment)
+        return;
+    colAlignments_.insert(col, alignment);
+    viewport()->update();
 }
 
 void TMFStringGrid::LoadColWidths(const TIniFile& ini)

@@ -13,6 +13,7 @@
 
 #include "timesheet/time_record.h"
 
+#include <QHash>
 #include <QTableWidget>
 #include <functional>
 
@@ -75,6 +76,9 @@ public:
     // A width below 0 hides the column; a hidden column reports -1.
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);
+    // How a column's texts sit in their cells and editors; a column without one keeps the style's.
+    Qt::Alignment ColAlignment(int col) const { return colAlignments_.value(col); }
+    void SetColAlignment(int col, Qt::Alignment alignment);
     // Section = the grid's object name, keys "ColWidth0" .. "ColWidthN"; a missing key keeps the width.
     void LoadColWidths(const TIniFile& ini);
     void SaveColWidths(TIniFile& ini) const;
@@ -123,6 +127,7 @@ private:
     void ShowSortTriangle(int col, bool ascending);
     void ClearRow(int row);
 
+    QHash<int, Qt::Alignment> colAlignments_;
     int lastSortedColumn_ = -1;
     bool lastSortAscending_ = false;
 };

@@ -310,6 +310,8 @@ void TfrmTimeSheet::CreateControls()
     connect(sgTimeSheet->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &TfrmTimeSheet::sgTimeSheetTopLeftChanged);
     sgTimeSheet->installEventFilter(this);
+    // A wider or narrower grid gives the comment column more or less room.
+    sgTimeSheet->viewport()->installEventFilter(this);
 
     TrimMemoryTimer = new QTimer(this);
     TrimMemoryTimer->setObjectName(QStringLiteral("TrimMemoryTimer"));

@@ -20,13 +20,28 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
 
 namespace {
 
 constexpr int kAccountColumnWidth = 128;
 constexpr int kActionColumnWidth = 133;
-constexpr int kDayColumnWidth = 36;
+// The comment column takes the width the other columns leave, and never less than this.
 constexpr int kCommentColumnWidth = 150;
+// The widest hours of a day, which a day column and a total show in full.
+const QString kWidestHours = QStringLiteral("24.00");
+constexpr Qt::Alignment kHoursAlignment = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kTextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+// The narrowest day column that shows the widest hours in full at the grid's font: the text, the
+// style's text margin on both sides, the grid line and a little air.
+int DayColumnWidth(const QTableView& grid)
+{
+    const int textMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const QFontMetrics metrics = grid.fontMetrics();
+    return metrics.horizontalAdvance(kWidestHours) + 2 * textMargin + 1 + metrics.averageCharWidth();
+}
 
 } // namespace
 
@@ -92,6 +107,11 @@ void TfrmTimeSheet::ApplyColumnLayout()
     for (int col = kClientColumn; col <= kActionColumn; ++col)
         layOut(col, hidden[col]);
     layOut(Config->cCommentsColumn, Config->HideCommentsColumn);
+    // Widths saved before the font or the style changed may cut the hours short.
+    const int dayWidth = DayColumnWidth(*sgTimeSheet);
+    for (int col = kFirstDayColumn; col < Config->cCommentsColumn; ++col)
+        if (sgTimeSheet->ColWidth(col) >= 0 && sgTimeSheet->ColWidth(col) < dayWidth)
+            sgTimeSheet->SetColWidth(col, dayWidth);
     sgTimeSheetColWidthsChanged();
 }
 
@@ -105,8 +125,9 @@ void TfrmTimeSheet::RefreshPeriodColumns()
     if (newCount != oldCount) {
         sgTimeSheet->SetColCount(newCount);
         sgTotals->SetColCount(newCount);
+        const int dayWidth = DayColumnWidth(*sgTimeSheet);
         for (int col = kFirstDayColumn; col < newCount - 1; ++col)
-            sgTimeSheet->SetColWidth(col, kDayColumnWidth);
+            sgTimeSheet->SetColWidth(col, dayWidth);
         sgTimeSheet->SetColWidth(newCount - 1, Config->HideCommentsColumn ? -1 : kCommentColumnWidth);
         if (oldCount <= kFirstDayColumn) {
             for (int col = kClientColumn; col < kActionColumn; ++col)
@@ -116,6 +137,12 @@ void TfrmTimeSheet::RefreshPeriodColumns()
         for (int row = 1; row < sgTimeSheet->RowCount(); ++row)
             for (int col = oldCount; col < newCount; ++col)
                 sgTimeSheet->EnsureRecord(col, row);
+    }
+    // Hours and their totals line up on the right; the grand total stands in the comment column.
+    for (int col = kClientColumn; col < newCount; ++col) {
+        const bool hours = col >= kFirstDayColumn && col < newCount - 1;
+        sgTimeSheet->SetColAlignment(col, hours ? kHoursAlignment : kTextAlignment);
+        sgTotals->SetColAlignment(col, col >= kFirstDayColumn ? kHoursAlignment : kTextAlignment);
     }
     lblDate->setText(TranslateMsg(DateLabelText(PeriodKind())));
     shownPickerDate_ = DateEdit1->date();
@@ -309,7 +336,9 @@ void TfrmTimeSheet::sgTimeSheetGridFocusIn(Qt::FocusReason reason)
 
 bool TfrmTimeSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == sgTimeSheet) {
+    if (sgTimeSheet && watched == sgTimeSheet->viewport() && event->type() == QEvent::Resize) {
+        sgTimeSheetColWidthsChanged();
+    } else if (watched == sgTimeSheet) {
         if (event->type() == QEvent::FocusIn)
             sgTimeSheetGridFocusIn(static_cast<QFocusEvent*>(event)->reason());
         else if (event->type() == QEvent::FocusOut &&
@@ -326,9 +355,15 @@ bool TfrmTimeSheet::eventFilter(QObject* watched, QEvent* event)
                 QApplication::sendEvent(sgTimeSheet, &tab);
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut &&
-                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-            cboProjectExit(list);
+        } else if (event->type() == QEvent::FocusOut) {
+            // Opening the drop-down moves the focus into it (and some platforms then report a second
+            // loss with another reason); a window that loses the activation gives the focus back to
+            // the list on return. Neither leaves the list.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool staysInList = reason == Qt::PopupFocusReason ||
+                                     reason == Qt::ActiveWindowFocusReason || list->view()->isVisible();
+            if (!staysInList)
+                cboProjectExit(list);
         }
     } else if (watched == DateEdit1 && event->type() == QEvent::FocusOut) {
         DateEdit1Exit();
@@ -342,8 +377,22 @@ bool TfrmTimeSheet::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// The comment column takes the width the other columns leave in the grid, then the totals row
+// follows the grid's widths.
 void TfrmTimeSheet::sgTimeSheetColWidthsChanged()
 {
+    const int comment = sgTimeSheet->ColCount() - 1;
+    if (comment >= kFirstDayColumn && !sgTimeSheet->isColumnHidden(comment)) {
+        int othersWidth = 0;
+        for (int col = 0; col < comment; ++col)
+            othersWidth += std::max(sgTimeSheet->ColWidth(col), 0);
+        const int fixedWidth = Config ? Config->TimesheetAccountColumnWidth : 0;
+        const int narrowest = fixedWidth > 0 ? fixedWidth : kCommentColumnWidth;
+        const int width = std::max(narrowest, sgTimeSheet->viewport()->width() - othersWidth);
+        // The new width raises this handler again, which then finds nothing to change.
+        if (width != sgTimeSheet->ColWidth(comment))
+            sgTimeSheet->SetColWidth(comment, width);
+    }
     for (int col = 0; col < sgTotals->ColCount() && col < sgTimeSheet->ColCount(); ++col)
         sgTotals->SetColWidth(col, sgTimeSheet->ColWidth(col));
 }

@@ -391,6 +391,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"not_empty_filled_row", TMFStringGrid::kdLastRowNotEmpty, true, Qt::Key_Down, 1, true}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
+TEST_F(MFStringGridTest, AColumnsAlignmentReachesItsEditorOnly)
+{
+    grid.SetColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    QLineEdit* aligned = OpenEditor(1, 1);
+    ASSERT_NE(aligned, nullptr);
+    EXPECT_EQ(aligned->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QTest::keyClick(aligned, Qt::Key_Escape);
+    QLineEdit* plain = OpenEditor(0, 1);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
 TEST_F(MFStringGridTest, DownOnAnInnerRowOnlyMoves)
 {
     grid.setFocus();
