@@ -124,6 +124,35 @@ TEST_P(SessionRules, ATextTooLongForItsColumnIsRefusedByTheServer)
     EXPECT_FALSE(HasRows(DM->qry1, "SELECT TaskID FROM Tasks"));
 }
 
+TEST_P(SessionRules, EveryServerTransactionReadsRepeatably)
+{
+    struct Case
+    {
+        const char* backend;
+        const char* sql;
+        const char* expected;
+    };
+    // Firebird: isolation mode 1 is a snapshot ("concurrency"), which reads repeatably.
+    const Case cases[] = {
+        {"postgresql", "SELECT current_setting('transaction_isolation') AS level", "repeatable read"},
+        {"mariadb", "SELECT @@SESSION.tx_isolation AS level", "REPEATABLE-READ"},
+        {"firebird",
+         "SELECT MON$ISOLATION_MODE AS level FROM MON$TRANSACTIONS"
+         " WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION",
+         "1"},
+    };
+    for (const Case& c : cases) {
+        if (GetParam().Name != c.backend)
+            continue;
+        TTransaction transaction(DM->Connection());
+        TRows rows = Open(DM->qry1, c.sql);
+        ASSERT_TRUE(rows.Next());
+        EXPECT_EQ(rows.Text("level").trimmed(), c.expected);
+        return;
+    }
+    GTEST_SKIP() << "SQLite runs without isolation settings";
+}
+
 TEST_P(SessionRules, DateTimesAreStoredAsTheComputersClockShowsThemWhateverTheServersZone)
 {
     ScopedClientZone zone("Asia/Kolkata"); // UTC+05:30 all year
