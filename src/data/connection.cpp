@@ -38,14 +38,14 @@ QSqlDatabase OpenDatabase(const TConnectionParams& params, const QString& connec
     if (!database.open())
         Fail(connectionName, database, database.lastError().text());
 
-    if (!dialect.SessionStatement.isEmpty()) {
-        // Session settings cannot be prepared on every server: run them as they are.
+    // Session settings cannot be prepared on every server: run them as they are.
+    for (const QString& statement : dialect.SessionStatements) {
         QSqlQuery session(database);
-        if (!session.exec(dialect.SessionStatement)) {
+        if (!session.exec(statement)) {
             const QString error = session.lastError().text();
             session = QSqlQuery();
             database.close();
-            Fail(connectionName, database, error + QStringLiteral("\nStatement: ") + dialect.SessionStatement);
+            Fail(connectionName, database, error + QStringLiteral("\nStatement: ") + statement);
         }
     }
     return database;

@@ -2,6 +2,8 @@
 //
 // Every value reaches the database as a bound parameter; the statement texts hold only the
 // program's own vocabulary. Flags are compared with the integer 1, dates are bound as QDate.
+// A text longer than the column it is compared with is "not found" without asking the database:
+// a driver may cut it to the column's length and find a row that only begins with it.
 
 #include "data/data_module.h"
 
@@ -9,6 +11,7 @@
 #include "config/config.h"
 #include "data/lookup_list.h"
 #include "data/sql.h"
+#include "data/text_limits.h"
 #include "shell/localizer.h"
 #include "util/messages.h"
 #include "util/periods.h"
@@ -180,6 +183,8 @@ bool IsActive(QSqlQuery& query, const QString& idField, const QString& table, co
               const QString& value)
 {
     const QString column = Config->IDsInFirstColumn ? idField : nameColumn;
+    if (!TextFits(table, column, value))
+        return false;
     return HasRows(
         query,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3=:value AND Active=:true").arg(idField, table, column),
@@ -198,21 +203,31 @@ QString IdByName(QSqlQuery& query, const QString& idField, const QString& table,
 {
     if (Config->IDsInFirstColumn)
         return value;
+    if (!TextFits(table, nameColumn, value))
+        return QString();
     return FirstText(query,
                      QStringLiteral("SELECT %1 FROM %2 WHERE %3=:value").arg(idField, table, nameColumn),
                      {{QStringLiteral(":value"), value}}, idField);
 }
 
+// Whether the text can be an employee ID at all.
+bool IsEmployeeIDText(const QString& employee)
+{
+    return TextFits(QStringLiteral("Employees"), QStringLiteral("EmployeeID"), employee);
+}
+
 QString FieldOfKey(QSqlQuery& query, const QString& field, const QString& table, const QString& keyColumn,
                    const QString& key)
 {
+    if (!TextFits(table, keyColumn, key))
+        return QString();
     return FirstText(query, QStringLiteral("SELECT %1 FROM %2 WHERE %3=:key").arg(field, table, keyColumn),
                      {{QStringLiteral(":key"), key}}, field);
 }
 
 bool KeyExists(QSqlQuery& query, const QString& table, const QString& keyColumn, const QString& key)
 {
-    if (key.isEmpty())
+    if (key.isEmpty() || !TextFits(table, keyColumn, key))
         return false;
     return HasRows(query, QStringLiteral("SELECT Active FROM %1 WHERE %2=:key").arg(table, keyColumn),
                    {{QStringLiteral(":key"), key}});
@@ -592,6 +607,8 @@ bool TDM::UserLacksDivision()
 
 bool TDM::EmployeeExists(const QString& employee)
 {
+    if (!IsEmployeeIDText(employee))
+        return false;
     return HasRows(
         qry1, QStringLiteral("SELECT %1 From Employees WHERE EmployeeID=:employee").arg(dialect_.LevelColumn),
         {{QStringLiteral(":employee"), employee}});
@@ -599,6 +616,8 @@ bool TDM::EmployeeExists(const QString& employee)
 
 QString TDM::GetEmployeeLevel(const QString& employee)
 {
+    if (!IsEmployeeIDText(employee))
+        return QString();
     return FirstText(
         qry1, QStringLiteral("SELECT %1 From Employees WHERE EmployeeID=:employee").arg(dialect_.LevelColumn),
         {{QStringLiteral(":employee"), employee}}, QStringLiteral("Level"));
@@ -666,6 +685,8 @@ bool TDM::ClientAllowsOvertime(const QString& client)
 {
     if (client.isEmpty())
         return true;
+    if (!TextFits(QStringLiteral("Clients"), QStringLiteral("ClientID"), client))
+        return false;
     TRows rows = Open(qry1, QStringLiteral("SELECT AllowOvertime FROM Clients WHERE ClientID=:client"),
                       {{QStringLiteral(":client"), client}});
     return rows.Next() && rows.Flag(QStringLiteral("AllowOvertime"));
@@ -767,6 +788,8 @@ QString TDM::GetEmployeeEMail(const QString& employee)
 
 int TDM::GetEmployeeType(const QString& employee)
 {
+    if (!IsEmployeeIDText(employee))
+        return 0;
     TRows rows = Open(qry1, QStringLiteral("SELECT Type FROM Employees WHERE EmployeeID=:employee"),
                       {{QStringLiteral(":employee"), employee}});
     return rows.Next() ? rows.Integer(QStringLiteral("Type")) : 0;

@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/password_hash.h"
 #include "data/sql.h"
+#include "data/text_limits.h"
 #include "shell/localizer.h"
 #include "util/errors.h"
 #include "util/log_file.h"
@@ -28,7 +29,6 @@ const QString kAdministrator = QStringLiteral("Administrator");
 const QString kAdministratorLevel = QStringLiteral("A");
 // The user name always had room for 29 characters and its terminator.
 constexpr qsizetype kMaxUserNameLength = 29;
-constexpr qsizetype kUsersLoginIDLength = 30;
 
 // The number as the user's number format writes it, without group separators.
 QString GeneralNumberText(double value)
@@ -132,12 +132,17 @@ QString GetWindowsUserName()
 
 void TDM::AddAudit(const QString& employee, const QString& state, const QDate& timesheetDate)
 {
+    const QString login = GetWindowsUserName();
+    const QString audit = QStringLiteral("Audit");
+    CheckTextFits(audit, QStringLiteral("EmployeeID"), employee);
+    CheckTextFits(audit, QStringLiteral("LoginID"), login);
+    CheckTextFits(audit, QStringLiteral("State"), state);
     Execute(qry1,
             QStringLiteral("INSERT INTO %1 (EmployeeID,LoginID,TimesheetDate,ModifyDate,State) "
                            "VALUES (:employee,:login,:timesheetDate,:modifyDate,:state)")
                 .arg(dialect_.AuditTable),
             {{QStringLiteral(":employee"), OptionalRef(employee)},
-             {QStringLiteral(":login"), GetWindowsUserName()},
+             {QStringLiteral(":login"), login},
              {QStringLiteral(":timesheetDate"), timesheetDate},
              {QStringLiteral(":modifyDate"), QDateTime::currentDateTime()},
              {QStringLiteral(":state"), state}});
@@ -145,7 +150,9 @@ void TDM::AddAudit(const QString& employee, const QString& state, const QDate& t
 
 void TDM::RecordUserLogin()
 {
-    const QString name = GetWindowsUserName().left(kUsersLoginIDLength);
+    // The row is kept under the first characters of the name that the column holds.
+    const QString name =
+        GetWindowsUserName().left(TextColumnLength(QStringLiteral("Users"), QStringLiteral("LoginID")));
     if (name.isEmpty())
         return;
     const TParams params = {{QStringLiteral(":now"), QDateTime::currentDateTime()},

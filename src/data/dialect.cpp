@@ -4,6 +4,9 @@
 
 namespace {
 
+// SQL Server and Sybase keep the level for the rest of the session.
+const QString kRepeatableRead = QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+
 const QString kCatalogueCheckGeneric =
     QStringLiteral("SELECT table_name FROM information_schema.tables WHERE lower(table_name) = 'employeetime'");
 
@@ -17,6 +20,9 @@ TDialect OracleDialect()
     d.ConflictCodes = {QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("8177")}; // ORA-00001, -00060, -08177
     d.LevelColumn = QStringLiteral("\"Level\"");
     d.AuditTable = QStringLiteral("\"Audit\"");
+    // Oracle offers no repeatable read; serializable is the nearest level that includes it.
+    d.SessionStatements = {QStringLiteral("ALTER SESSION SET ISOLATION_LEVEL = SERIALIZABLE")};
+    d.EmptyTextTest = QStringLiteral("%1 IS NULL");
     return d;
 }
 
@@ -28,6 +34,7 @@ TDialect SqlServerDialect()
     d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");
     d.SchemaCheckSql = QStringLiteral("SELECT * FROM SysObjects WHERE [Name] = 'EmployeeTime'");
     d.ConflictCodes = {QStringLiteral("2601"), QStringLiteral("2627"), QStringLiteral("1205")};
+    d.SessionStatements = {kRepeatableRead};
     return d;
 }
 
@@ -40,7 +47,12 @@ TDialect MySqlDialect()
     d.SchemaCheckSql = QStringLiteral("SHOW TABLES LIKE 'EmployeeTime'");
     d.ConnectOptions = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5");
     d.ConflictCodes = {QStringLiteral("1062"), QStringLiteral("1213")}; // ER_DUP_ENTRY, ER_LOCK_DEADLOCK
-    d.SessionStatement = QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    d.SessionStatements = {
+        // Modes every MySQL and MariaDB version knows; strict, so that a value that does not fit
+        // is refused instead of cut or zeroed with a warning nobody reads.
+        QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                       "NO_ENGINE_SUBSTITUTION'"),
+        QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")};
     return d;
 }
 
@@ -54,7 +66,7 @@ TDialect SQLiteDialect()
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'employeetime'");
     d.ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
     d.ConflictCodes = {QStringLiteral("19"), QStringLiteral("2067"), QStringLiteral("1555")}; // SQLITE_CONSTRAINT...
-    d.SessionStatement = QStringLiteral("PRAGMA foreign_keys = ON");
+    d.SessionStatements = {QStringLiteral("PRAGMA foreign_keys = ON")};
     d.Embedded = true;
     return d;
 }
@@ -69,25 +81,31 @@ TDialect GenericDialect(const QString& protocol)
         d.DriverPackage = QStringLiteral("libqt6sql6-psql");
         d.ConnectOptions = QStringLiteral("connect_timeout=5");
         d.ConflictCodes = {QStringLiteral("23505"), QStringLiteral("40001"), QStringLiteral("40P01")}; // SQLSTATE
-        d.SessionStatement =
-            QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+        d.SessionStatements = {
+            QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ")};
     } else if (protocol.startsWith(QLatin1String("firebird")) || protocol.startsWith(QLatin1String("interbase"))) {
         d.Driver = QStringLiteral("QIBASE");
         d.DriverPackage = QStringLiteral("libqt6sql6-ibase");
         d.SchemaCheckSql = QStringLiteral(
             "SELECT rdb$relation_name FROM rdb$relations WHERE upper(trim(rdb$relation_name)) = 'EMPLOYEETIME'");
         d.ConflictCodes = {QStringLiteral("-803"), QStringLiteral("-913")}; // SQLCODE
+        // No session statement: the driver's transactions are Firebird's default snapshots, which
+        // read repeatably.
     } else if (protocol == QLatin1String("sybase")) {
         d.Driver = QStringLiteral("QODBC");
         d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");
         d.SchemaCheckSql = QStringLiteral("SELECT * FROM sysobjects WHERE name = 'EmployeeTime'");
         d.ConflictCodes = {QStringLiteral("2601"), QStringLiteral("2627"), QStringLiteral("1205")};
+        d.SessionStatements = {kRepeatableRead};
     } else if (protocol.startsWith(QLatin1String("db2"))) {
         d.Driver = QStringLiteral("QDB2");
         d.DriverPackage = QStringLiteral("a Qt 6 DB2 driver (not packaged by Debian)");
         d.SchemaCheckSql =
             QStringLiteral("SELECT tabname FROM syscat.tables WHERE upper(tabname) = 'EMPLOYEETIME'");
         d.ConflictCodes = {QStringLiteral("-803"), QStringLiteral("-911"), QStringLiteral("-913")}; // SQLCODE
+        // Db2 names the levels its own way: its read stability is the standard's repeatable read
+        // (its "repeatable read" is serializable).
+        d.SessionStatements = {QStringLiteral("SET CURRENT ISOLATION = RS")};
     }
     return d;
 }
@@ -123,4 +141,9 @@ TDialect DialectFor(const QString& protocol)
         break;
     }
     return GenericDialect(protocol.toLower());
+}
+
+bool DriverShiftsDateTimes(QSqlDriver::DbmsType driver)
+{
+    return driver == QSqlDriver::PostgreSQL;
 }

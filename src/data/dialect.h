@@ -5,6 +5,7 @@
 // The protocol names are the configuration's ("mysql-5", "postgresql-8", "firebird-2.0"...); the
 // dialect class decides spellings, the driver decides which Qt SQL plugin opens the connection.
 
+#include <QSqlDriver>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +31,12 @@ struct TDialect
     QString AuditTable = QStringLiteral("Audit");
     // Driver options of a new connection: a server that does not answer fails within seconds.
     QString ConnectOptions;
-    // Run once on every new connection (foreign keys on SQLite, isolation on the servers).
-    QString SessionStatement;
+    // Run once on every new connection, in this order (foreign keys on SQLite, isolation on the
+    // servers, a strict mode on MariaDB so that a text too long fails instead of being cut).
+    QStringList SessionStatements;
+    // The condition that finds the empty text in column %1. Oracle stores '' as NULL, where
+    // "= ''" finds nothing.
+    QString EmptyTextTest = QStringLiteral("%1 = ''");
     // Native error codes of a duplicate key, a deadlock or a serialisation failure: a write that
     // collided with another computer's and may be repeated.
     QStringList ConflictCodes;
@@ -43,3 +48,8 @@ struct TDialect
 TDialect DialectFor(const QString& protocol);
 // The class alone, by the protocol tests of the configuration.
 TDialectClass DialectClassOf(const QString& protocol);
+
+// Whether a Qt SQL driver sends a date-time as a moment in UTC that the server turns into its own
+// zone's clock time (PostgreSQL's, for a column without zone). The program stores the computer's
+// local clock time, so such drivers get the local time as text instead.
+bool DriverShiftsDateTimes(QSqlDriver::DbmsType driver);

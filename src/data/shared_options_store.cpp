@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/sql.h"
+#include "data/text_limits.h"
 #include "util/messages.h"
 
 #include <QSqlError>
@@ -10,9 +11,8 @@
 
 namespace {
 
-const QString kSelectRecord =
-    QStringLiteral("SELECT ini,LastUpdate FROM Config WHERE DivisionID = :division");
-const QString kDeleteRecord = QStringLiteral("DELETE FROM Config WHERE DivisionID = :division");
+const QString kSelectRecord = QStringLiteral("SELECT ini,LastUpdate FROM Config WHERE %1");
+const QString kDeleteRecord = QStringLiteral("DELETE FROM Config WHERE %1");
 const QString kInsertRecord =
     QStringLiteral("INSERT INTO Config (ini,DivisionID,LastUpdate) VALUES(:ini,:division,:lastUpdate)");
 
@@ -29,6 +29,14 @@ bool DatabaseReadyOn(const TDM* dm)
 }
 
 } // namespace
+
+QString SharedRecordCondition(const TDialect& dialect, const QString& divisionID, TParams& params)
+{
+    if (divisionID.isEmpty())
+        return dialect.EmptyTextTest.arg(QStringLiteral("DivisionID"));
+    params.append({QStringLiteral(":division"), divisionID});
+    return QStringLiteral("DivisionID = :division");
+}
 
 bool IsConcurrentWriteConflict(const TDialect& dialect, const QSqlError& error)
 {
@@ -58,7 +66,9 @@ TSharedOptions TDatabaseSharedOptions::Read(const QString& divisionID)
 
 void TDatabaseSharedOptions::ReadRecord(TDM& dm, const QString& divisionID, TSharedOptions& result) const
 {
-    TRows rows = Open(dm.qry1, kSelectRecord, {{QStringLiteral(":division"), DivisionValue(divisionID)}});
+    TParams params;
+    const QString condition = SharedRecordCondition(dm.Dialect(), divisionID, params);
+    TRows rows = Open(dm.qry1, kSelectRecord.arg(condition), params);
     if (!rows.Next())
         return;
     result.TimeStamp = rows.DateTime(QStringLiteral("LastUpdate"));
@@ -70,6 +80,7 @@ void TDatabaseSharedOptions::Write(const QString& text, const QString& divisionI
     TDM* dm = DataModule();
     if (!DatabaseReadyOn(dm))
         return;
+    CheckTextFits(QStringLiteral("Config"), QStringLiteral("DivisionID"), divisionID);
     try {
         ReplaceRecord(*dm, text, divisionID);
     } catch (const EDatabaseError&) {
@@ -82,8 +93,10 @@ void TDatabaseSharedOptions::Write(const QString& text, const QString& divisionI
 
 void TDatabaseSharedOptions::ReplaceRecord(TDM& dm, const QString& text, const QString& divisionID) const
 {
+    TParams params;
+    const QString condition = SharedRecordCondition(dm.Dialect(), divisionID, params);
     TTransaction transaction(dm.Connection());
-    Execute(dm.qry1, kDeleteRecord, {{QStringLiteral(":division"), DivisionValue(divisionID)}});
+    Execute(dm.qry1, kDeleteRecord.arg(condition), params);
     Execute(dm.qry1, kInsertRecord,
             {{QStringLiteral(":ini"), text},
              {QStringLiteral(":division"), DivisionValue(divisionID)},

@@ -14,6 +14,7 @@
 
 #include "config/shared_options.h"
 #include "data/dialect.h"
+#include "data/sql.h"
 
 class TDM;
 class QSqlError;
@@ -38,6 +39,10 @@ private:
 
     TDM* dataModule_;
 };
+
+// The condition that finds a division's record, its value added to params. The general record is
+// found by the dialect's test for the empty text: Oracle stores it as NULL.
+QString SharedRecordCondition(const TDialect& dialect, const QString& divisionID, TParams& params);
 
 // Whether a statement failed because another connection changed the same rows at the same moment:
 // a duplicate in a unique index, a deadlock or a serialisation failure, by the dialect's codes.

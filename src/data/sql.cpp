@@ -1,6 +1,10 @@
 #include "data/sql.h"
 
+#include "data/dialect.h"
+#include "util/quor_time.h"
+
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -17,13 +21,23 @@ QString DescribeFailure(const QSqlError& error, const QString& sql)
     return sql.isEmpty() ? reason : reason + QStringLiteral("\nStatement: ") + sql;
 }
 
+// The value as the query's driver must receive it: date-times are the local clock time on every
+// database, whatever zone its server runs in.
+QVariant BoundValue(const QSqlQuery& query, const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QDateTime || value.isNull() || !query.driver() ||
+        !DriverShiftsDateTimes(query.driver()->dbmsType()))
+        return value;
+    return SQLDateTimeText(value.toDateTime().toLocalTime());
+}
+
 void PrepareAndRun(QSqlQuery& query, const QString& sql, const TParams& params)
 {
     query.finish();
     if (!query.prepare(sql))
         throw EDatabaseError(DescribeFailure(query.lastError(), sql));
     for (const auto& [name, value] : params)
-        query.bindValue(name, value);
+        query.bindValue(name, BoundValue(query, value));
     if (!query.exec()) {
         const QString message = DescribeFailure(query.lastError(), sql);
         query.finish();

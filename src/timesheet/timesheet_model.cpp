@@ -329,7 +329,7 @@ QString TTimesheetModel::CheckTextLengths(int rowNumber, const TEnteredRow& row,
     const int commentLength = TextColumnLength(identity_.Subject.Table, QStringLiteral("Comments"));
     if (commentLength <= 0)
         return QString();
-    const auto tooLong = [&](const QString& comment) { return comment.size() > commentLength; };
+    const auto tooLong = [&](const QString& comment) { return CharacterCount(comment) > commentLength; };
     if (rules.DailyComments) {
         for (int day = 0; day < row.Days.size() && day < row.DayComments.size(); ++day)
             if (!row.Days[day].trimmed().isEmpty() && tooLong(row.DayComments[day]))

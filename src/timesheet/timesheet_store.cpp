@@ -2,6 +2,7 @@
 
 #include "config/config.h"
 #include "data/data_module.h"
+#include "data/text_limits.h"
 #include "util/quor_strings.h"
 #include "util/quor_time.h"
 
@@ -34,6 +35,10 @@ TParams PeriodParams(const QDate& from, const QDate& to, int billingType)
 void InsertEntry(QSqlQuery& query, const TTimesheetSave& save, const TTimeEntry& entry)
 {
     const TTimeSubject& subject = save.Subject;
+    CheckTextFits(subject.Table, subject.KeyColumn, subject.KeyValue);
+    for (size_t i = 0; i < kAccountColumns.size(); ++i)
+        CheckTextFits(subject.Table, kAccountColumns[i], entry.Account[i]);
+    CheckTextFits(subject.Table, QStringLiteral("Comments"), entry.Comments);
     TParams params{{QStringLiteral(":subject"), subject.KeyValue},
                    {QStringLiteral(":workDate"), entry.WorkDate},
                    {QStringLiteral(":hours"), SQLNumberText(entry.Hours).toDouble()},
@@ -76,6 +81,8 @@ void AddHolidayRecords(TDM& dm, const TTimesheetSave& save)
 
 void InsertManualAccount(QSqlQuery& query, const QString& table, const QString& keyColumn, const QString& id)
 {
+    CheckTextFits(table, keyColumn, id);
+    CheckTextFits(table, QStringLiteral("Description"), id);
     Execute(query,
             QStringLiteral("INSERT INTO %1 (%2,Description,Active) VALUES(:id,:description,1)")
                 .arg(table, keyColumn),
