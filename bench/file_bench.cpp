@@ -142,7 +142,8 @@ void ReadLargeIni(benchmark::State& state)
     WriteFile(fileName, text);
     for (auto _ : state) {
         const TIniFile ini(fileName);
-        benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("Section0"), QStringLiteral("KeyNumber7"), {}));
+        benchmark::DoNotOptimize(
+            ini.ReadString(QStringLiteral("Section0"), QStringLiteral("KeyNumber7"), {}));
     }
     state.counters["MB"] = double(text.size()) / 1e6;
 }
@@ -167,8 +168,7 @@ BENCHMARK(LoadDefaultTimeSheet)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecon
 void LoadHugeDefaultTimeSheet(benchmark::State& state)
 {
     const QString fileName = Folder().filePath(QStringLiteral("HugeDefaultTimeSheet.csv"));
-    const QByteArray line = QStringLiteral("C1;P1;T1;a comment long enough to make fifty bytes\r\n")
-                                .toUtf8();
+    const QByteArray line = QStringLiteral("C1;P1;T1;a comment long enough to make fifty bytes\r\n").toUtf8();
     QByteArray bytes("\xEF\xBB\xBF");
     while (bytes.size() < 50'000'000)
         bytes += line;

@@ -36,10 +36,10 @@ public:
     // Splits a ";"-delimited item list: double quotes group, unquoted items also end at blanks.
     static QStringList ParseItems(const QString& items);
 
+private:
     // The content of LanguageFile, current with the file on disk; null when it names no file.
     std::shared_ptr<const TIniFile> LanguageIni() const;
 
-private:
     struct TLoadedFile;
     mutable std::shared_ptr<const TLoadedFile> loaded_;
 };

@@ -86,9 +86,8 @@ TEST(IniFile, TypedReadsFallBackToTheDefault)
         bool asBool;
     };
     const Case cases[] = {
-        {"0", 0, false}, {"1", 1, true},      {"-7", -7, true}, {" 12 ", 12, true},
-        {"", 42, true},  {"abc", 42, true},   {"1.5", 42, true},
-        {"99999999999", 42, true},
+        {"0", 0, false}, {"1", 1, true},    {"-7", -7, true},  {" 12 ", 12, true},
+        {"", 42, true},  {"abc", 42, true}, {"1.5", 42, true}, {"99999999999", 42, true},
     };
     for (const Case& c : cases) {
         const TIniFile ini = FromText(QString("[S]\nv=%1\n").arg(c.value));
@@ -146,10 +145,13 @@ TEST(IniFile, ByteOrderMarksSelectTheEncoding)
         QByteArray bytes;
         QString expected;
     } cases[] = {
-        {"utf-8 with bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), QString::fromUtf8("Erreur d’écriture — ошибка")},
+        {"utf-8 with bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+         QString::fromUtf8("Erreur d’écriture — ошибка")},
         {"utf-8 without bom", text.toUtf8(), QString::fromUtf8("Erreur d’écriture — ошибка")},
-        {"utf-16 le", QByteArray("\xFF\xFE") + QByteArray(utf16le.encode(text)), QString::fromUtf8("Erreur d’écriture — ошибка")},
-        {"utf-16 be", QByteArray("\xFE\xFF") + QByteArray(utf16be.encode(text)), QString::fromUtf8("Erreur d’écriture — ошибка")},
+        {"utf-16 le", QByteArray("\xFF\xFE") + QByteArray(utf16le.encode(text)),
+         QString::fromUtf8("Erreur d’écriture — ошибка")},
+        {"utf-16 be", QByteArray("\xFE\xFF") + QByteArray(utf16be.encode(text)),
+         QString::fromUtf8("Erreur d’écriture — ошибка")},
         {"windows-1252", QByteArray(windows1252.encode(latinText)), QString::fromUtf8("Erreur d'écriture")},
     };
     TempHome home;
@@ -174,7 +176,8 @@ TEST(IniFile, SaveRoundTripsAndCanBeOwnerOnly)
     EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     EXPECT_TRUE(ReadBytes(fileName).startsWith("[Options]\r\n")) << "no byte-order mark, CR LF";
     const TIniFile reread(fileName);
-    EXPECT_EQ(reread.ReadString("options", "dbpassword", ""), QString::fromUtf8("O'Brien;\"quoted\"=\\ Zürich 東京"));
+    EXPECT_EQ(reread.ReadString("options", "dbpassword", ""),
+              QString::fromUtf8("O'Brien;\"quoted\"=\\ Zürich 東京"));
 }
 
 TEST(IniFile, SavingWhereNoFileCanBeWrittenThrowsAndLoadingAMissingFileGivesNothing)
@@ -230,9 +233,16 @@ TEST(IniFile, NamesMatchWhenTheyCompareEqualWithoutCase)
         const char* written;
         const char* read;
     } cases[] = {
-        {"Écriture", "éCRITURE"}, {"ΣΦΆΛΜΑ", "σφάλμα"}, {"λόγος", "ΛΌΓΟΣ"},   {"Kelvin", "\u212Aelvin"},
-        {"Straße", "STRASSE"},    {"İstanbul", "istanbul"}, {"𐐀𐐁", "𐐨𐐩"}, {"ǅ", "ǆ"},
-        {"Ⅻ", "ⅻ"},              {"Key", "Key "},
+        {"Écriture", "éCRITURE"},
+        {"ΣΦΆΛΜΑ", "σφάλμα"},
+        {"λόγος", "ΛΌΓΟΣ"},
+        {"Kelvin", "\u212Aelvin"},
+        {"Straße", "STRASSE"},
+        {"İstanbul", "istanbul"},
+        {"𐐀𐐁", "𐐨𐐩"},
+        {"ǅ", "ǆ"},
+        {"Ⅻ", "ⅻ"},
+        {"Key", "Key "},
     };
     for (const auto& c : cases) {
         const QString written = QString::fromUtf8(c.written);
