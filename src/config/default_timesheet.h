@@ -17,7 +17,7 @@ inline constexpr const char* kDefaultTimeSheetFileName = "DefaultTimeSheet.csv";
 inline constexpr qsizetype kDefaultTimeSheetMaxRows = 65535;
 // A file above this many bytes is treated as missing. 1 MiB holds some 10,000 rows of usual IDs and
 // comments (about 50 characters, 100 bytes in UTF-16), far more than anyone keeps as default rows,
-// while a runaway file never costs more than a few megabytes of memory to refuse.
+// while reading a file never costs more than a few megabytes, and refusing one costs nothing.
 inline constexpr qint64 kDefaultTimeSheetMaxBytes = 1024 * 1024;
 
 struct TDefaultTimeSheetRow
