@@ -1,5 +1,6 @@
 #include "config/default_timesheet.h"
 
+#include "platform/file_stamp.h"
 #include "platform/ini_file.h"
 #include "util/errors.h"
 #include "util/quor_strings.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
+#include <optional>
 
 namespace {
 
@@ -23,14 +25,48 @@ QString FieldText(const QString& value)
     return kQuote + quoted + kQuote;
 }
 
-QStringList FileLines(const QString& text)
+// The rows of the lines of text, a line ending at LF or CR LF; a last line break ends no row.
+QList<TDefaultTimeSheetRow> ParseRows(QStringView text)
 {
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = normalized.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    QList<TDefaultTimeSheetRow> rows;
+    qsizetype pos = 0;
+    while (pos < text.size() && rows.size() < kDefaultTimeSheetMaxRows) {
+        qsizetype end = text.indexOf(u'\n', pos);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(pos, end - pos);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        rows.append(ParseDefaultTimeSheetLine(line.toString()));
+        pos = end + 1;
+    }
+    return rows;
+}
+
+// The file's bytes, or nothing when it cannot be read or exceeds the bound. No more than one byte
+// beyond the bound is read, even when the file grows meanwhile.
+std::optional<QByteArray> BoundedContent(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kDefaultTimeSheetMaxBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(kDefaultTimeSheetMaxBytes + 1);
+    if (bytes.size() > kDefaultTimeSheetMaxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+// The last file read, kept for the loads that follow.
+struct TReadFile
+{
+    TFileStamp Stamp;
+    QList<TDefaultTimeSheetRow> Rows;
+};
+
+std::optional<TReadFile>& LastRead()
+{
+    static std::optional<TReadFile> lastRead;
+    return lastRead;
 }
 
 } // namespace
@@ -55,13 +91,18 @@ TDefaultTimeSheetRow ParseDefaultTimeSheetLine(const QString& line)
 
 QList<TDefaultTimeSheetRow> ReadDefaultTimeSheet(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() > kDefaultTimeSheetMaxBytes)
         return {};
-    QList<TDefaultTimeSheetRow> rows;
-    for (const QString& line : FileLines(TIniFile::DecodeText(file.readAll())))
-        rows.append(ParseDefaultTimeSheetLine(line));
-    return rows;
+    const TFileStamp stamp = TFileStamp::Of(info);
+    std::optional<TReadFile>& lastRead = LastRead();
+    if (lastRead && lastRead->Stamp == stamp)
+        return lastRead->Rows;
+    const std::optional<QByteArray> bytes = BoundedContent(fileName);
+    if (!bytes)
+        return {};
+    lastRead = TReadFile{stamp, ParseRows(TIniFile::DecodeText(*bytes))};
+    return lastRead->Rows;
 }
 
 void WriteDefaultTimeSheet(const QString& fileName, const QList<TDefaultTimeSheetRow>& rows)
@@ -72,6 +113,7 @@ void WriteDefaultTimeSheet(const QString& fileName, const QList<TDefaultTimeShee
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     const QByteArray bytes = utf16.encode(text);
 
+    LastRead().reset();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw TError(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));

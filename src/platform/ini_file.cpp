@@ -10,9 +10,27 @@
 
 namespace {
 
-bool SameName(const QString& a, const QString& b)
+// The form under which names are indexed: each code point case-folded, exactly as
+// QString::compare(..., Qt::CaseInsensitive) compares them, so that the index finds what a
+// comparison would.
+QString FoldedName(QStringView name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    QString folded;
+    folded.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i].unicode();
+        if (unit < 0x80) {
+            folded += QLatin1Char(unit >= u'A' && unit <= u'Z' ? char(unit - u'A' + u'a') : char(unit));
+            continue;
+        }
+        char32_t codePoint = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            codePoint = QChar::surrogateToUcs4(unit, name[++i].unicode());
+        else if (QChar::isSurrogate(unit))
+            codePoint = QChar::ReplacementCharacter;
+        folded += QChar::fromUcs4(QChar::toCaseFolded(codePoint));
+    }
+    return folded;
 }
 
 QString DecodeWithoutBom(const QByteArray& bytes)
@@ -25,6 +43,20 @@ QString DecodeWithoutBom(const QByteArray& bytes)
     if (windows1252.isValid())
         return windows1252.decode(bytes);
     return QString::fromLatin1(bytes);
+}
+
+// The next line of text from pos on; a line ends at CR LF, CR or LF. Moves pos past the line end.
+QStringView NextLine(QStringView text, qsizetype& pos)
+{
+    const qsizetype start = pos;
+    while (pos < text.size() && text[pos] != u'\r' && text[pos] != u'\n')
+        ++pos;
+    const QStringView line = text.sliced(start, pos - start);
+    if (pos < text.size()) {
+        const bool crLf = text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n';
+        pos += crLf ? 2 : 1;
+    }
+    return line;
 }
 
 } // namespace
@@ -52,7 +84,7 @@ QString TIniFile::DecodeText(const QByteArray& bytes)
 bool TIniFile::Load(const QString& fileName)
 {
     fileName_ = fileName;
-    sections_.clear();
+    Clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -74,28 +106,28 @@ void TIniFile::Save(const QString& fileName, bool ownerOnly) const
 
 void TIniFile::SetText(const QString& text)
 {
-    sections_.clear();
+    Clear();
     Section* current = nullptr;
-    const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                  .replace(QLatin1Char('\r'), QLatin1Char('\n'))
-                                  .split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            current = &SectionFor(trimmed.mid(1, trimmed.size() - 2).trimmed());
+    for (qsizetype pos = 0; pos < text.size();) {
+        const QStringView line = NextLine(text, pos);
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            current = &SectionFor(trimmed.sliced(1, trimmed.size() - 2).trimmed().toString());
             continue;
         }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf(u'=');
         if (!current || equals < 0)
             continue;
-        const QString key = line.left(equals).trimmed();
-        if (key.isEmpty())
-            continue;
-        const bool known = std::any_of(current->Entries.cbegin(), current->Entries.cend(),
-                                       [&](const Entry& e) { return SameName(e.Key, key); });
-        if (!known)
-            current->Entries.append({key, line.mid(equals + 1)});
+        const QStringView key = line.first(equals).trimmed();
+        if (!key.isEmpty())
+            current->Add(key.toString(), line.sliced(equals + 1).toString());
     }
+}
+
+void TIniFile::Clear()
+{
+    sections_.clear();
+    sectionIndex_.clear();
 }
 
 QString TIniFile::Text() const
@@ -110,32 +142,62 @@ QString TIniFile::Text() const
     return text;
 }
 
+const TIniFile::Entry* TIniFile::Section::Find(const QString& key) const
+{
+    const auto found = Index.constFind(FoldedName(key));
+    return found == Index.cend() ? nullptr : &Entries[*found];
+}
+
+TIniFile::Entry& TIniFile::Section::Add(const QString& key, const QString& value)
+{
+    const QString folded = FoldedName(key);
+    if (const auto found = Index.constFind(folded); found != Index.cend())
+        return Entries[*found];
+    Index.insert(folded, Entries.size());
+    Entries.append({key, value});
+    return Entries.last();
+}
+
+void TIniFile::Section::Reindex()
+{
+    Index.clear();
+    for (qsizetype i = 0; i < Entries.size(); ++i)
+        Index.insert(FoldedName(Entries[i].Key), i);
+}
+
 const TIniFile::Section* TIniFile::FindSection(const QString& name) const
 {
-    for (const Section& section : sections_)
-        if (SameName(section.Name, name))
-            return &section;
-    return nullptr;
+    const auto found = sectionIndex_.constFind(FoldedName(name));
+    return found == sectionIndex_.cend() ? nullptr : &sections_[*found];
+}
+
+TIniFile::Section* TIniFile::FindSection(const QString& name)
+{
+    const auto found = sectionIndex_.constFind(FoldedName(name));
+    return found == sectionIndex_.cend() ? nullptr : &sections_[*found];
 }
 
 TIniFile::Section& TIniFile::SectionFor(const QString& name)
 {
-    for (Section& section : sections_)
-        if (SameName(section.Name, name))
-            return section;
-    sections_.append({name, {}});
+    const QString folded = FoldedName(name);
+    if (const auto found = sectionIndex_.constFind(folded); found != sectionIndex_.cend())
+        return sections_[*found];
+    sectionIndex_.insert(folded, sections_.size());
+    sections_.append({name, {}, {}});
     return sections_.last();
 }
 
 const TIniFile::Entry* TIniFile::FindEntry(const QString& section, const QString& key) const
 {
     const Section* found = FindSection(section);
-    if (!found)
-        return nullptr;
-    for (const Entry& entry : found->Entries)
-        if (SameName(entry.Key, key))
-            return &entry;
-    return nullptr;
+    return found ? found->Find(key) : nullptr;
+}
+
+void TIniFile::ReindexSections()
+{
+    sectionIndex_.clear();
+    for (qsizetype i = 0; i < sections_.size(); ++i)
+        sectionIndex_.insert(FoldedName(sections_[i].Name), i);
 }
 
 bool TIniFile::SectionExists(const QString& section) const
@@ -167,14 +229,23 @@ QStringList TIniFile::Keys(const QString& section) const
 
 void TIniFile::EraseSection(const QString& section)
 {
-    sections_.removeIf([&](const Section& s) { return SameName(s.Name, section); });
+    const auto found = sectionIndex_.constFind(FoldedName(section));
+    if (found == sectionIndex_.cend())
+        return;
+    sections_.removeAt(*found);
+    ReindexSections();
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
-    for (Section& s : sections_)
-        if (SameName(s.Name, section))
-            s.Entries.removeIf([&](const Entry& e) { return SameName(e.Key, key); });
+    Section* found = FindSection(section);
+    if (!found)
+        return;
+    const auto position = found->Index.constFind(FoldedName(key));
+    if (position == found->Index.cend())
+        return;
+    found->Entries.removeAt(*position);
+    found->Reindex();
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -215,13 +286,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
         .replace(QLatin1Char('\r'), QLatin1Char(' '))
         .replace(QLatin1Char('\n'), QLatin1Char(' '));
-    Section& target = SectionFor(section);
-    for (Entry& entry : target.Entries)
-        if (SameName(entry.Key, key)) {
-            entry.Value = oneLine;
-            return;
-        }
-    target.Entries.append({key, oneLine});
+    SectionFor(section).Add(key, QString()).Value = oneLine;
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value)

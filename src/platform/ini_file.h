@@ -9,8 +9,11 @@
 // - on reading, a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE; without one the text is
 //   UTF-8, or Windows-1252 when it is not valid UTF-8;
 // - the text is written with CR LF line ends, as UTF-8 without byte-order mark.
-// The same class serves in memory (SetText/Text) and on disk (Load/Save).
+// The same class serves in memory (SetText/Text) and on disk (Load/Save). Sections and keys are
+// indexed, so reading a file and looking a value up take time in proportion to the text, never to
+// the square of its number of keys.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,7 +49,7 @@ public:
     QStringList Keys(const QString& section) const;
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
-    void Clear() { sections_.clear(); }
+    void Clear();
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
     // Decimal integer; a missing key or a text that is no integer gives the default.
@@ -74,12 +77,23 @@ private:
     {
         QString Name;
         QList<Entry> Entries;
+        // Position in Entries by the key's case-folded name.
+        QHash<QString, qsizetype> Index;
+
+        const Entry* Find(const QString& key) const;
+        // Appends the entry unless the section already holds the key: the first one wins.
+        Entry& Add(const QString& key, const QString& value);
+        void Reindex();
     };
 
     const Section* FindSection(const QString& name) const;
+    Section* FindSection(const QString& name);
     Section& SectionFor(const QString& name);
     const Entry* FindEntry(const QString& section, const QString& key) const;
+    void ReindexSections();
 
     QString fileName_;
     QList<Section> sections_;
+    // Position in sections_ by the section's case-folded name.
+    QHash<QString, qsizetype> sectionIndex_;
 };

@@ -1,6 +1,7 @@
 #include "shell/localizer.h"
 
 #include "config/config.h"
+#include "platform/file_stamp.h"
 #include "platform/ini_file.h"
 
 #include <QGuiApplication>
@@ -70,16 +71,39 @@ QString TrailingBlanks(const QString& text)
 
 } // namespace
 
+struct TLocalizer::TLoadedFile
+{
+    TFileStamp Stamp;
+    TIniFile Ini;
+};
+
+std::shared_ptr<const TIniFile> TLocalizer::LanguageIni() const
+{
+    const QFileInfo info(LanguageFile);
+    if (LanguageFile.isEmpty() || !info.isFile()) {
+        loaded_.reset();
+        return nullptr;
+    }
+    const TFileStamp stamp = TFileStamp::Of(info);
+    if (!loaded_ || loaded_->Stamp != stamp) {
+        auto fresh = std::make_shared<TLoadedFile>();
+        fresh->Stamp = stamp;
+        fresh->Ini.Load(LanguageFile);
+        loaded_ = std::move(fresh);
+    }
+    // Shares ownership with the loaded file, so a caller's copy outlives a reload.
+    return {loaded_, &loaded_->Ini};
+}
+
 QString TLocalizer::TranslateText(const QString& sText) const
 {
-    if (LanguageFile.isEmpty())
+    const std::shared_ptr<const TIniFile> ini = LanguageIni();
+    if (!ini)
         return sText;
-    // Read anew on every call, so a language file edited while the program runs takes effect.
-    const TIniFile ini(LanguageFile);
     // INI keys cannot begin or end with blanks, yet messages such as "Could not access " are
     // followed by a file name; such a message is looked up without its outer blanks and keeps them.
     const QString key = sText.trimmed();
-    const QString value = ini.ReadString(kMessagesSection, key, QString());
+    const QString value = ini->ReadString(kMessagesSection, key, QString());
     if (value.isEmpty())
         return sText;
     if (key == sText)

@@ -5,11 +5,16 @@
 // and ".Items" keys for windows, [Messages] maps a complete English message to its translation.
 // An empty or missing value keeps the English text.
 //
+// The file is read and indexed once and kept; it is read again when LanguageFile names another
+// file or the file on disk changed (size or time stamps), so an edited language file takes effect
+// at the next translation.
+//
 // The message side needs no widget and lives in the core library; TranslateForm walks Qt widgets
 // and is defined in the window library (translate_form.cpp), which every program and test links.
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QWidget;
 class TIniFile;
@@ -30,6 +35,13 @@ public:
     static QString QuoteListItems(const QString& items);
     // Splits a ";"-delimited item list: double quotes group, unquoted items also end at blanks.
     static QStringList ParseItems(const QString& items);
+
+private:
+    // The content of LanguageFile, current with the file on disk; null when it names no file.
+    std::shared_ptr<const TIniFile> LanguageIni() const;
+
+    struct TLoadedFile;
+    mutable std::shared_ptr<const TLoadedFile> loaded_;
 };
 
 // The program-wide message translation: the translation when a configuration exists and its

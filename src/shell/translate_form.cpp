@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -165,10 +164,12 @@ void TranslateMenuItems(const TFormTranslation& form, QObject* component)
 
 void TLocalizer::TranslateForm(QWidget* frm)
 {
-    if (!frm || frm->objectName().isEmpty() || !QFileInfo(LanguageFile).isFile())
+    if (!frm || frm->objectName().isEmpty())
         return;
-    const TIniFile ini(LanguageFile);
-    const TFormTranslation form{ini, frm->objectName()};
+    const std::shared_ptr<const TIniFile> ini = LanguageIni();
+    if (!ini)
+        return;
+    const TFormTranslation form{*ini, frm->objectName()};
     TranslateControl(form, frm, true);
     TranslateMenuItems(form, frm);
 }

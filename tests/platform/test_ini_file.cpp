@@ -86,9 +86,8 @@ TEST(IniFile, TypedReadsFallBackToTheDefault)
         bool asBool;
     };
     const Case cases[] = {
-        {"0", 0, false}, {"1", 1, true},      {"-7", -7, true}, {" 12 ", 12, true},
-        {"", 42, true},  {"abc", 42, true},   {"1.5", 42, true},
-        {"99999999999", 42, true},
+        {"0", 0, false}, {"1", 1, true},    {"-7", -7, true},  {" 12 ", 12, true},
+        {"", 42, true},  {"abc", 42, true}, {"1.5", 42, true}, {"99999999999", 42, true},
     };
     for (const Case& c : cases) {
         const TIniFile ini = FromText(QString("[S]\nv=%1\n").arg(c.value));
@@ -146,10 +145,13 @@ TEST(IniFile, ByteOrderMarksSelectTheEncoding)
         QByteArray bytes;
         QString expected;
     } cases[] = {
-        {"utf-8 with bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), QString::fromUtf8("Erreur d’écriture — ошибка")},
+        {"utf-8 with bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+         QString::fromUtf8("Erreur d’écriture — ошибка")},
         {"utf-8 without bom", text.toUtf8(), QString::fromUtf8("Erreur d’écriture — ошибка")},
-        {"utf-16 le", QByteArray("\xFF\xFE") + QByteArray(utf16le.encode(text)), QString::fromUtf8("Erreur d’écriture — ошибка")},
-        {"utf-16 be", QByteArray("\xFE\xFF") + QByteArray(utf16be.encode(text)), QString::fromUtf8("Erreur d’écriture — ошибка")},
+        {"utf-16 le", QByteArray("\xFF\xFE") + QByteArray(utf16le.encode(text)),
+         QString::fromUtf8("Erreur d’écriture — ошибка")},
+        {"utf-16 be", QByteArray("\xFE\xFF") + QByteArray(utf16be.encode(text)),
+         QString::fromUtf8("Erreur d’écriture — ошибка")},
         {"windows-1252", QByteArray(windows1252.encode(latinText)), QString::fromUtf8("Erreur d'écriture")},
     };
     TempHome home;
@@ -174,7 +176,8 @@ TEST(IniFile, SaveRoundTripsAndCanBeOwnerOnly)
     EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
     EXPECT_TRUE(ReadBytes(fileName).startsWith("[Options]\r\n")) << "no byte-order mark, CR LF";
     const TIniFile reread(fileName);
-    EXPECT_EQ(reread.ReadString("options", "dbpassword", ""), QString::fromUtf8("O'Brien;\"quoted\"=\\ Zürich 東京"));
+    EXPECT_EQ(reread.ReadString("options", "dbpassword", ""),
+              QString::fromUtf8("O'Brien;\"quoted\"=\\ Zürich 東京"));
 }
 
 TEST(IniFile, SavingWhereNoFileCanBeWrittenThrowsAndLoadingAMissingFileGivesNothing)
@@ -189,4 +192,94 @@ TEST(IniFile, SavingWhereNoFileCanBeWrittenThrowsAndLoadingAMissingFileGivesNoth
     EXPECT_FALSE(missing.Load(home.File("nothing-here.ini")));
     EXPECT_TRUE(missing.Sections().isEmpty());
     EXPECT_EQ(missing.FileName(), home.File("nothing-here.ini"));
+}
+
+// Option and language files hold thousands of keys, and one section may be written in many
+// places: every value must be found in any case, the first of duplicates winning, in file order.
+TEST(IniFile, ManySectionsAndKeysAreAllFoundAndKeepTheirOrder)
+{
+    constexpr int kSections = 300;
+    constexpr int kKeys = 100;
+    QString text;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int s = 0; s < kSections; ++s) {
+            text += QStringLiteral("[Section%1]\n").arg(s);
+            for (int k = pass * kKeys / 2; k < kKeys / 2 + pass * kKeys / 2; ++k)
+                text += QStringLiteral("Key%1=value %2/%1\n").arg(k).arg(s);
+            // Every key written again under another case later in the same section: never read.
+            text += QStringLiteral("KEY%1=duplicate\n").arg(pass * kKeys / 2);
+        }
+    const TIniFile ini = FromText(text);
+
+    ASSERT_EQ(ini.Sections().size(), kSections);
+    for (int s = 0; s < kSections; s += 7) {
+        const QString section = QStringLiteral("SECTION%1").arg(s);
+        const QStringList keys = ini.Keys(section);
+        ASSERT_EQ(keys.size(), kKeys) << s;
+        EXPECT_EQ(keys.first(), "Key0");
+        EXPECT_EQ(keys.last(), QStringLiteral("Key%1").arg(kKeys - 1));
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(ini.ReadString(section, QStringLiteral("kEy%1").arg(k), ""),
+                      QStringLiteral("value %1/%2").arg(s).arg(k));
+    }
+}
+
+// Names are compared by Unicode case folding, not just ASCII: the lookup must agree with the
+// comparison for every pair.
+TEST(IniFile, NamesMatchWhenTheyCompareEqualWithoutCase)
+{
+    const struct
+    {
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {"Écriture", "éCRITURE"},
+        {"ΣΦΆΛΜΑ", "σφάλμα"},
+        {"λόγος", "ΛΌΓΟΣ"},
+        {"Kelvin", "\u212Aelvin"},
+        {"Straße", "STRASSE"},
+        {"İstanbul", "istanbul"},
+        {"𐐀𐐁", "𐐨𐐩"},
+        {"ǅ", "ǆ"},
+        {"Ⅻ", "ⅻ"},
+        {"Key", "Key "},
+    };
+    for (const auto& c : cases) {
+        const QString written = QString::fromUtf8(c.written);
+        const QString read = QString::fromUtf8(c.read);
+        const bool equal = written.compare(read, Qt::CaseInsensitive) == 0;
+        TIniFile ini = FromText("[" + written + "]\n" + written + "=found\n");
+        EXPECT_EQ(ini.ReadString(read, read, "missing"), equal ? "found" : "missing") << c.written;
+        EXPECT_EQ(ini.SectionExists(read), equal) << c.written;
+        ini.WriteString(read, read, "written");
+        EXPECT_EQ(ini.Sections().size(), equal ? 1 : 2) << c.written;
+        EXPECT_EQ(ini.ReadString(written, written, ""), equal ? "written" : "found") << c.written;
+    }
+}
+
+TEST(IniFile, KeysStayFoundAfterOthersAreDeleted)
+{
+    TIniFile ini = FromText("[First]\na=1\n[Second]\nb=2\nc=3\nd=4\n[Third]\ne=5\n");
+    ini.DeleteKey("second", "B");
+    ini.EraseSection("FIRST");
+    EXPECT_EQ(ini.ReadString("Second", "c", ""), "3");
+    EXPECT_EQ(ini.ReadString("Second", "d", ""), "4");
+    EXPECT_FALSE(ini.ValueExists("Second", "b"));
+    EXPECT_EQ(ini.ReadString("Third", "e", ""), "5");
+    ini.WriteString("SECOND", "B", "new");
+    ini.WriteString("First", "a", "again");
+    EXPECT_EQ(ini.Keys("second"), QStringList({"c", "d", "B"}));
+    EXPECT_EQ(ini.Sections(), QStringList({"Second", "Third", "First"}));
+    EXPECT_EQ(ini.ReadString("first", "A", ""), "again");
+}
+
+TEST(IniFile, EveryKindOfLineEndEndsALine)
+{
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        const QString eol = QString::fromLatin1(end);
+        const TIniFile ini = FromText("[S]" + eol + "a=1" + eol + eol + "b= 2 " + eol + "c=3");
+        EXPECT_EQ(ini.Keys("S"), QStringList({"a", "b", "c"})) << end;
+        EXPECT_EQ(ini.ReadString("S", "b", ""), " 2 ") << end;
+        EXPECT_EQ(ini.ReadString("S", "c", ""), "3") << end;
+    }
 }

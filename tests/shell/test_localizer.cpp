@@ -2,6 +2,7 @@
 #include "shell/localizer.h"
 #include "support/temp_home.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -19,6 +20,14 @@ void WriteUtf8File(const QString& fileName, const QString& text)
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.toUtf8());
+}
+
+void SetModifiedLater(const QString& fileName)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    ASSERT_TRUE(file.setFileTime(modified.addSecs(1), QFileDevice::FileModificationTime));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,11 +133,53 @@ TEST_F(TranslateTextTest, KeepsTheOuterBlanksOfAMessage)
     EXPECT_EQ(localizer.TranslateText(" Write error"), " Erreur d'écriture");
 }
 
-TEST_F(TranslateTextTest, ReadsTheFileAnewOnEveryCall)
+// The file is kept between translations; every kind of change on disk must still show.
+TEST_F(TranslateTextTest, FollowsTheFileOnDisk)
 {
     ASSERT_EQ(localizer.TranslateText("Write error"), "Erreur d'écriture");
+
     WriteLanguage("Write error=Écriture impossible\n");
-    EXPECT_EQ(localizer.TranslateText("Write error"), "Écriture impossible");
+    EXPECT_EQ(localizer.TranslateText("Write error"), "Écriture impossible") << "edited, other size";
+
+    // Same size as before: only the time stamp tells the edit, a second later as a user would save.
+    WriteLanguage("Write error=Écriture IMPOSSIBLE\n");
+    SetModifiedLater(localizer.LanguageFile);
+    EXPECT_EQ(localizer.TranslateText("Write error"), "Écriture IMPOSSIBLE") << "edited, same size";
+
+    ASSERT_TRUE(QFile::remove(localizer.LanguageFile));
+    EXPECT_EQ(localizer.TranslateText("Write error"), "Write error") << "removed";
+
+    WriteLanguage("Write error=De retour\n");
+    EXPECT_EQ(localizer.TranslateText("Write error"), "De retour") << "written again";
+}
+
+TEST_F(TranslateTextTest, FollowsTheLanguageFileNamed)
+{
+    const QString french = localizer.LanguageFile;
+    const QString german = home.File("German.lng");
+    WriteUtf8File(german, "[Messages]\nWrite error=Schreibfehler\n");
+    for (int round = 0; round < 2; ++round) {
+        localizer.LanguageFile = german;
+        EXPECT_EQ(localizer.TranslateText("Write error"), "Schreibfehler");
+        localizer.LanguageFile = french;
+        EXPECT_EQ(localizer.TranslateText("Write error"), "Erreur d'écriture");
+    }
+}
+
+// A complete language file holds thousands of messages; each must be found, whatever the case of
+// the key, and the first of two spellings of one key wins.
+TEST_F(TranslateTextTest, FindsEveryMessageOfALargeFile)
+{
+    constexpr int kMessages = 5000;
+    QString messages;
+    for (int i = 0; i < kMessages; ++i)
+        messages += QStringLiteral("Message %1 of the program=Message %1 du programme\n").arg(i);
+    messages += "MESSAGE 7 OF THE PROGRAM=second spelling\n";
+    WriteLanguage(messages);
+    for (int i = 0; i < kMessages; i += 7)
+        ASSERT_EQ(localizer.TranslateText(QStringLiteral("Message %1 of the program").arg(i)),
+                  QStringLiteral("Message %1 du programme").arg(i));
+    EXPECT_EQ(localizer.TranslateText("message 7 OF the Program"), "Message 7 du programme");
 }
 
 struct EncodingCase

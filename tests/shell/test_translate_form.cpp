@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -246,6 +247,23 @@ TEST_F(TranslateFormTest, TranslatesMenuItemsAndToolBarActions)
     auto* printButton = qobject_cast<QAbstractButton*>(toolBar->widgetForAction(actPrint));
     ASSERT_NE(printButton, nullptr);
     EXPECT_EQ(printButton->text(), "Imprimer");
+}
+
+// The file is kept between windows: an edit on disk shows in the next window translated, even
+// one that keeps the file's size.
+TEST_F(TranslateFormTest, AnEditedFileShowsInTheNextTranslation)
+{
+    localizer.TranslateForm(&window);
+    ASSERT_EQ(lblName->text(), "Nom :");
+    QString edited = kFrenchTranslations;
+    edited.replace("lblName.Caption=Nom :", "lblName.Caption=NOM :");
+    WriteLanguageFile(edited);
+    QFile file(localizer.LanguageFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(1),
+                                 QFileDevice::FileModificationTime));
+    localizer.TranslateForm(&window);
+    EXPECT_EQ(lblName->text(), "NOM :");
 }
 
 TEST_F(TranslateFormTest, AMissingFileTranslatesNothing)
