@@ -29,7 +29,8 @@ void InstallShippedLanguages()
 
 // Creates the data module (it reads the connection settings) unless it exists, and runs its
 // start-up: the connection loop, the shared options and the main window's initialisation.
-void ConnectAndInitialize(const QPointer<TfrmTimeSheet>& mainWindow, const TConnectionSettingsOffer& offerSettings)
+void ConnectAndInitialize(const QPointer<TfrmTimeSheet>& mainWindow,
+                          const TConnectionSettingsOffer& offerSettings)
 {
     if (!DM)
         DM = new TDM();

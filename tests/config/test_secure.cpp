@@ -95,9 +95,10 @@ TEST_P(SecuritySwitch, TheOptionsSaveOfAUserWithoutDivisionCarriesTheSwitchAlong
 }
 
 // The general record as another version of the program, and a lock, may have left it.
-const QString kGeneralRecord = QStringLiteral("[Options]\r\nSecurity=1\r\nEmployeeTerm=Staff\r\nArchiveDays=30\r\n"
-                                              "[Locks]\r\nConfig=ANN;2024-03-04 09:00:00.000\r\n"
-                                              "[Plugins]\r\nLedger=on\r\n");
+const QString kGeneralRecord =
+    QStringLiteral("[Options]\r\nSecurity=1\r\nEmployeeTerm=Staff\r\nArchiveDays=30\r\n"
+                   "[Locks]\r\nConfig=ANN;2024-03-04 09:00:00.000\r\n"
+                   "[Plugins]\r\nLedger=on\r\n");
 
 // The keys of the general record that the program itself never writes.
 void ExpectKeysTheProgramDoesNotWrite(const QString& storedText)

@@ -308,7 +308,8 @@ TEST_P(ReminderCheck, NobodyToRemindSendsNothingAndLeavesLastCheck)
 TEST_P(ReminderCheck, RunsWithNobodyToRemindKeepTheKeysTheyDoNotWrite)
 {
     Exec("INSERT INTO Config (ini, DivisionID, LastUpdate) VALUES (:ini, '', :lastUpdate)",
-         {{":ini", "[Options]\r\nSecurity=1\r\nArchiveDays=30\r\n[Locks]\r\nConfig=ANN;2014-02-01 08:00:00.000\r\n"},
+         {{":ini",
+           "[Options]\r\nSecurity=1\r\nArchiveDays=30\r\n[Locks]\r\nConfig=ANN;2014-02-01 08:00:00.000\r\n"},
           {":lastUpdate", kNow.addDays(-30)}});
     AddEmployee("DONE", "done@example.org");
     AddTime("DONE", kInPeriod, {.Submitted = true});

@@ -1069,10 +1069,12 @@ private:
     {
         const TParams general{{QStringLiteral(":division"), QStringLiteral("")}};
         QSqlQuery query(database_);
-        if (HasRows(query, QStringLiteral("SELECT DivisionID FROM Config WHERE DivisionID = :division"), general))
+        if (HasRows(query, QStringLiteral("SELECT DivisionID FROM Config WHERE DivisionID = :division"),
+                    general))
             return;
-        TBoundInsert config(database_, QStringLiteral("Config"),
-                            {QStringLiteral("ini"), QStringLiteral("DivisionID"), QStringLiteral("LastUpdate")});
+        TBoundInsert config(
+            database_, QStringLiteral("Config"),
+            {QStringLiteral("ini"), QStringLiteral("DivisionID"), QStringLiteral("LastUpdate")});
         config.Run({QStringLiteral("[Options]\r\nSecurity=1\r\n"), QStringLiteral(""),
                     QDateTime::currentDateTime()});
     }
