@@ -443,6 +443,10 @@ void TConfig::ReadMachineFile(const TIniFile& ini)
     if (IPAddress.isEmpty())
         IPAddress = kDefaultIPAddress;
     ReadTexts(*this, ini, kMachineTexts);
+    // An empty port, as a hand-edited file may hold, is the database's own port, as the default
+    // "0" is; any other text that is not a number is left for the connection to refuse.
+    if (ServerPort.trimmed().isEmpty())
+        ServerPort = QStringLiteral("0");
     DBPassword = DatabasePasswordFromStored(ini.ReadString(kOptions, QStringLiteral("DBPassword"), {}));
     AdministratorPassword =
         DatabasePasswordFromStored(ini.ReadString(kOptions, QStringLiteral("AdministratorPassword"), {}));
@@ -630,7 +634,7 @@ void TConfig::PointTranslatorAtLanguage()
 void TConfig::SaveOptions()
 {
     const QString transferFile = TransferFileName(DivisionID);
-    TIniFile ini(transferFile);
+    TIniFile ini = SharedOptionsToUpdate(transferFile, DivisionID);
     try {
         WriteSharedFile(ini);
         ini.Save(transferFile, true);
@@ -682,7 +686,7 @@ void TConfig::WriteSharedOptionKeys(TIniFile& ini) const
 void TConfig::LockConfig(bool bClear)
 {
     const QString transferFile = TransferFileName(QString());
-    TIniFile ini(transferFile);
+    TIniFile ini = SharedOptionsToUpdate(transferFile, QString());
     const QString entry = bClear ? QString() : LoginID + u';' + SQLDateTimeText(QDateTime::currentDateTime());
     ini.WriteString(kLocks, QStringLiteral("Config"), entry);
     ini.Save(transferFile, true);

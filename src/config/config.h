@@ -162,6 +162,8 @@ public:
     // applied last.
     void LoadOptions();
     // Writes the transfer file of DivisionID and stores its text as the division's shared record.
+    // Only the keys the program owns are written; every other key of the current options (the
+    // transfer file, or the stored record when no file is on disk) is kept.
     void SaveOptions();
     // Writes (or with bClear empties) the lock entry of the general transfer file.
     void LockConfig(bool bClear);

@@ -35,7 +35,7 @@ void TSecure::RefreshSecurity()
 void TSecure::UpdateSecurity()
 {
     const QString transferFile = GeneralTransferFile();
-    TIniFile ini(transferFile);
+    TIniFile ini = SharedOptionsToUpdate(transferFile, QString());
     ini.WriteBool(kOptions, kSecurity, Security);
     ini.Save(transferFile, true);
     WriteSharedOptions(ini.Text(), QString());

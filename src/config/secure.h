@@ -13,8 +13,9 @@ public:
     // Reads the switch from the general record (through the general transfer file). Without a
     // database the transfer file on disk decides; without one, security is off.
     void RefreshSecurity();
-    // Stores the switch in the general transfer file, keeping everything else it holds, and sends
-    // the file as the general record. Database and file errors reach the caller.
+    // Stores the switch in the general transfer file, keeping everything else the general options
+    // hold (the file, or the stored record when no file is on disk), and sends the file as the
+    // general record. Database and file errors reach the caller.
     void UpdateSecurity();
 };
 

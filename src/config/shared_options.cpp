@@ -1,5 +1,7 @@
 #include "config/shared_options.h"
 
+#include <QFileInfo>
+
 namespace {
 
 TSharedOptionsStore* currentStore = nullptr;
@@ -17,6 +19,15 @@ void WriteSharedOptions(const QString& text, const QString& divisionID)
 {
     if (currentStore)
         currentStore->Write(text, divisionID);
+}
+
+TIniFile SharedOptionsToUpdate(const QString& transferFile, const QString& divisionID)
+{
+    if (QFileInfo::exists(transferFile))
+        return TIniFile(transferFile);
+    TIniFile stored;
+    stored.SetText(ReadSharedOptions(divisionID).Text);
+    return stored;
 }
 
 void SetSharedOptionsStore(TSharedOptionsStore* store)

@@ -3,6 +3,8 @@
 // of a division works under the same options. The configuration reads and writes it through these
 // two calls; the data layer installs the store that talks to the database.
 
+#include "platform/ini_file.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -26,6 +28,12 @@ TSharedOptions ReadSharedOptions(const QString& divisionID);
 // Replaces the record of the division. Without a database nothing is written; errors of the store
 // reach the caller.
 void WriteSharedOptions(const QString& text, const QString& divisionID);
+
+// The division's options as a save finds them: the transfer file when one is on disk (an earlier
+// fetch or save left it), otherwise the stored record. A save writes its keys into this and keeps
+// every other key and section, so keys the program does not write (the security switch, the lock
+// entry, keys of other versions) survive it.
+TIniFile SharedOptionsToUpdate(const QString& transferFile, const QString& divisionID);
 
 // Installs the store (not owned); nullptr means "no database".
 void SetSharedOptionsStore(TSharedOptionsStore* store);

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <memory>
 
 namespace {
 
@@ -28,7 +27,65 @@ void InstallShippedLanguages()
             QFile::copy(shipped.filePath(name), target + name);
 }
 
+// Creates the data module (it reads the connection settings) unless it exists, and runs its
+// start-up: the connection loop, the shared options and the main window's initialisation.
+void ConnectAndInitialize(const QPointer<TfrmTimeSheet>& mainWindow,
+                          const TConnectionSettingsOffer& offerSettings)
+{
+    if (!DM)
+        DM = new TDM();
+    // Why the connection failed is said first; then the connection settings offer to mend it.
+    DM->ShowConnectionWindow = [mainWindow, offerSettings] {
+        MsgBox(DM->ErrorMsg, mbOK | mbIconWarning);
+        return offerSettings(mainWindow);
+    };
+    DM->AfterConnected = [mainWindow] {
+        if (mainWindow)
+            mainWindow->Initialize();
+    };
+    DM->Initialize();
+}
+
+constexpr int kStartUpAbandoned = 1;
+
 } // namespace
+
+bool StartTallyhour(const TConnectionSettingsOffer& offerConnectionSettings)
+{
+    auto* splash = new TfrmSplash();
+    splash->show();
+    TApplication::processEvents();
+    try {
+        frmTimeSheet = new TfrmTimeSheet();
+        frmTimeSheet->setAttribute(Qt::WA_DeleteOnClose);
+        InstallShippedLanguages();
+    } catch (...) {
+        splash->close();
+        HandleUnexpectedError(std::current_exception());
+        return false;
+    }
+    const QPointer<TfrmTimeSheet> mainWindow = frmTimeSheet;
+    TApplication::processEvents();
+    splash->close();
+    mainWindow->show();
+    for (;;) {
+        try {
+            ConnectAndInitialize(mainWindow, offerConnectionSettings);
+            return true;
+        } catch (...) {
+            HandleUnexpectedError(std::current_exception());
+        }
+        if (!mainWindow || offerConnectionSettings(mainWindow) != 1)
+            return false;
+    }
+}
+
+void EndTallyhour()
+{
+    delete frmTimeSheet;
+    delete DM;
+    DM = nullptr;
+}
 
 int RunTallyhour(int argc, char** argv)
 {
@@ -39,31 +96,12 @@ int RunTallyhour(int argc, char** argv)
     TQtPrompter prompter;
     SetPrompter(&prompter);
 
-    auto* splash = new TfrmSplash();
-    splash->show();
-    TApplication::processEvents();
-
-    frmTimeSheet = new TfrmTimeSheet();
-    frmTimeSheet->setAttribute(Qt::WA_DeleteOnClose);
-    InstallShippedLanguages();
-    std::unique_ptr<TDM> dataModule(DM = new TDM());
-    TApplication::processEvents();
-    splash->close();
-
-    const QPointer<TfrmTimeSheet> mainWindow = frmTimeSheet;
-    mainWindow->show();
-    // Why the connection failed is said first; then the Network page of the options offers to mend it.
-    DM->ShowConnectionWindow = [mainWindow] {
-        MsgBox(DM->ErrorMsg, mbOK | mbIconWarning);
-        return ShowConnectionOptions(mainWindow);
-    };
-    DM->AfterConnected = [mainWindow] { mainWindow->Initialize(); };
-    DM->Initialize();
-    // A first login that was cancelled has closed the window already: there is nothing to run.
-    const int exitCode = mainWindow && mainWindow->isVisible() ? TApplication::exec() : 0;
-    delete mainWindow.data();
-    dataModule.reset();
-    DM = nullptr;
+    int exitCode = kStartUpAbandoned;
+    if (StartTallyhour(ShowConnectionOptions)) {
+        // A first login that was cancelled has closed the window already: there is nothing to run.
+        exitCode = frmTimeSheet && frmTimeSheet->isVisible() ? TApplication::exec() : 0;
+    }
+    EndTallyhour();
     SetPrompter(nullptr);
     return exitCode;
 }

@@ -124,6 +124,14 @@ TEST_F(ConfigOptionsTest, MachineFileCannotMoveTheDataFolder)
     EXPECT_EQ(config->Protocol, "sqlite");
 }
 
+TEST_F(ConfigOptionsTest, AnEmptyPortIsTheDatabasesOwnPortAndAnyOtherTextStaysForTheConnectionToRefuse)
+{
+    LoadMachine("[Options]\r\nPort=\r\n");
+    EXPECT_EQ(config->ServerPort, "0");
+    LoadMachine("[Options]\r\nPort=abc\r\n");
+    EXPECT_EQ(config->ServerPort, "abc");
+}
+
 // Every stored field, set to a value other than its default.
 struct TFieldCase
 {

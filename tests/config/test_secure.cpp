@@ -94,6 +94,62 @@ TEST_P(SecuritySwitch, TheOptionsSaveOfAUserWithoutDivisionCarriesTheSwitchAlong
     EXPECT_TRUE(StoredSwitch(""));
 }
 
+// The general record as another version of the program, and a lock, may have left it.
+const QString kGeneralRecord =
+    QStringLiteral("[Options]\r\nSecurity=1\r\nEmployeeTerm=Staff\r\nArchiveDays=30\r\n"
+                   "[Locks]\r\nConfig=ANN;2024-03-04 09:00:00.000\r\n"
+                   "[Plugins]\r\nLedger=on\r\n");
+
+// The keys of the general record that the program itself never writes.
+void ExpectKeysTheProgramDoesNotWrite(const QString& storedText)
+{
+    TIniFile stored;
+    stored.SetText(storedText);
+    EXPECT_TRUE(stored.ReadBool("Options", "Security", false)) << storedText.toStdString();
+    EXPECT_EQ(stored.ReadString("Locks", "Config", ""), "ANN;2024-03-04 09:00:00.000");
+    EXPECT_EQ(stored.ReadString("Options", "ArchiveDays", ""), "30");
+    EXPECT_EQ(stored.ReadString("Plugins", "Ledger", ""), "on");
+}
+
+TEST_P(SecuritySwitch, OptionsSavedTwiceAfterAnAppliedFetchKeepTheKeysTheProgramDoesNotWrite)
+{
+    PutRecord("", kGeneralRecord);
+    TSecure secure;
+    Config->LoadOptions();
+    secure.RefreshSecurity();
+    ASSERT_TRUE(secure.Security);
+
+    // Each OK of the options window: the window fetches the options when it opens, OK saves them.
+    for (int ok = 1; ok <= 2; ++ok) {
+        Config->LoadOptions();
+        Config->SaveOptions();
+        SCOPED_TRACE(ok);
+        ExpectKeysTheProgramDoesNotWrite(StoredRecord("").Text);
+    }
+    EXPECT_EQ(Config->EmployeeTerm, "Staff");
+
+    TSecure nextStart;
+    nextStart.RefreshSecurity();
+    EXPECT_TRUE(nextStart.Security);
+}
+
+TEST_P(SecuritySwitch, ChangingTheSwitchAfterAnAppliedFetchKeepsTheRestOfTheGeneralRecord)
+{
+    PutRecord("", kGeneralRecord);
+    Config->LoadOptions();
+    ASSERT_FALSE(QFile::exists(GeneralFile())) << "the applied fetch removes the file";
+    TSecure secure;
+
+    secure.Security = false;
+    secure.UpdateSecurity();
+
+    TIniFile stored;
+    stored.SetText(StoredRecord("").Text);
+    EXPECT_FALSE(stored.ReadBool("Options", "Security", true));
+    EXPECT_EQ(stored.ReadString("Options", "EmployeeTerm", ""), "Staff");
+    EXPECT_EQ(stored.ReadString("Plugins", "Ledger", ""), "on");
+}
+
 TEST_P(SecuritySwitch, WithoutTheDatabaseTheLocalFileDecides)
 {
     DM->Disconnect();

@@ -305,6 +305,27 @@ TEST_P(ReminderCheck, NobodyToRemindSendsNothingAndLeavesLastCheck)
     EXPECT_FALSE(StoredLock().isValid());
 }
 
+TEST_P(ReminderCheck, RunsWithNobodyToRemindKeepTheKeysTheyDoNotWrite)
+{
+    Exec("INSERT INTO Config (ini, DivisionID, LastUpdate) VALUES (:ini, '', :lastUpdate)",
+         {{":ini",
+           "[Options]\r\nSecurity=1\r\nArchiveDays=30\r\n[Locks]\r\nConfig=ANN;2014-02-01 08:00:00.000\r\n"},
+          {":lastUpdate", kNow.addDays(-30)}});
+    AddEmployee("DONE", "done@example.org");
+    AddTime("DONE", kInPeriod, {.Submitted = true});
+
+    // Nobody was reminded, so LastCheck stays and the next run fetches and saves again.
+    RunCheck();
+    RunCheck();
+
+    TIniFile stored;
+    stored.SetText(ReadSharedOptions(QString()).Text);
+    EXPECT_TRUE(stored.ReadBool("Options", "Security", false)) << stored.Text().toStdString();
+    EXPECT_EQ(stored.ReadString("Options", "ArchiveDays", ""), "30");
+    EXPECT_EQ(stored.ReadString("Locks", "Config", ""), "ANN;2014-02-01 08:00:00.000");
+    EXPECT_FALSE(StoredLock().isValid());
+}
+
 TEST_P(ReminderCheck, TheLockIsPublishedWhileMailsGoOut)
 {
     AddEmployee("ANN", "ann@example.org");

@@ -1,11 +1,16 @@
 #include "config/config.h"
+#include "config/secure.h"
 #include "data/data_module.h"
 #include "data/database_admin.h"
 #include "data/password_hash.h"
 #include "data/sql.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
 #include "tallyhour_db/demo_data.h"
 
 #include "support/database_test.h"
+#include "support/dialog_watch.h"
+#include "support/recording_prompter.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -186,6 +191,13 @@ TEST_P(DemoOrganisation, AdministratorsAndManagersHoldTheirLevels)
         0);
 }
 
+TEST_P(DemoOrganisation, WorksWithSecurityOn)
+{
+    TSecure secure;
+    secure.RefreshSecurity();
+    EXPECT_TRUE(secure.Security);
+}
+
 TEST_P(DemoOrganisation, RefusesADatabaseThatHoldsEmployeesAlready)
 {
     const int before = Count(QStringLiteral("SELECT COUNT(*) AS n FROM EmployeeTime"));
@@ -325,4 +337,25 @@ TEST_F(FirstRun, NeverOverwritesADemoDatabaseLeftBehind)
     ASSERT_TRUE(leftBehind.open(QIODevice::ReadOnly));
     EXPECT_EQ(leftBehind.readAll(), QByteArray("someone's data"));
     EXPECT_FALSE(QFileInfo::exists(config_->MachineIniFile));
+}
+
+TEST_F(FirstRun, TheProgramStartsOnTheDemoAndAsksForALogin)
+{
+    ASSERT_EQ(SetUpDemoOnFirstRun(*config_, SmallOrganisation()), TFirstRunResult::DemoCreated);
+    config_->ShowTips = false;
+    config_->SaveUserOptions();
+    Config = nullptr;
+    config_.reset();
+    TRecordingPrompter prompter;
+    TDialogWatch dialogs;
+
+    const bool started = StartTallyhour([](QWidget*) {
+        ADD_FAILURE() << "the demo database connects";
+        return 0;
+    });
+
+    EXPECT_TRUE(started);
+    EXPECT_EQ(dialogs.Cancelled, QStringList{"frmLogin"});
+    EXPECT_TRUE(prompter.MessageTexts().isEmpty()) << prompter.MessageTexts().join('\n').toStdString();
+    EndTallyhour();
 }

@@ -635,6 +635,7 @@ public:
         WriteEquipmentTime();
         WriteEstimates();
         WriteLeaveRequests();
+        WriteGeneralOptions();
     }
 
 private:
@@ -1060,6 +1061,22 @@ private:
         const QDate earlier = plan_.WeekStart(3).addDays(2);
         leave.Run({plan_.Demo(std::min(7, employees - 1)).ID, earlier, earlier.addDays(1),
                    QStringLiteral("Moving house"), OptionalDate(earlier.addDays(-10))});
+    }
+
+    // The demo works with security on: everybody logs in with an ID and a password. A general record
+    // the database holds already is the organisation's own and stays as it is.
+    void WriteGeneralOptions()
+    {
+        const TParams general{{QStringLiteral(":division"), QStringLiteral("")}};
+        QSqlQuery query(database_);
+        if (HasRows(query, QStringLiteral("SELECT DivisionID FROM Config WHERE DivisionID = :division"),
+                    general))
+            return;
+        TBoundInsert config(
+            database_, QStringLiteral("Config"),
+            {QStringLiteral("ini"), QStringLiteral("DivisionID"), QStringLiteral("LastUpdate")});
+        config.Run({QStringLiteral("[Options]\r\nSecurity=1\r\n"), QStringLiteral(""),
+                    QDateTime::currentDateTime()});
     }
 
     QSqlDatabase database_;
