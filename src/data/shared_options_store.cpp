@@ -4,10 +4,6 @@
 #include "data/sql.h"
 #include "util/messages.h"
 
-#include <QSqlError>
-#include <QStringList>
-#include <algorithm>
-
 namespace {
 
 const QString kSelectRecord =
@@ -29,13 +25,6 @@ bool DatabaseReadyOn(const TDM* dm)
 }
 
 } // namespace
-
-bool IsConcurrentWriteConflict(const TDialect& dialect, const QSqlError& error)
-{
-    const QStringList reported = error.nativeErrorCode().split(u';', Qt::SkipEmptyParts);
-    return std::any_of(reported.cbegin(), reported.cend(),
-                       [&](const QString& code) { return dialect.ConflictCodes.contains(code.trimmed()); });
-}
 
 TDM* TDatabaseSharedOptions::DataModule() const
 {
@@ -68,27 +57,20 @@ void TDatabaseSharedOptions::ReadRecord(TDM& dm, const QString& divisionID, TSha
 void TDatabaseSharedOptions::Write(const QString& text, const QString& divisionID)
 {
     TDM* dm = DataModule();
-    if (!DatabaseReadyOn(dm))
+    if (!dm || !(DatabaseReadyOn(dm) || dm->ConnectionLost()))
         return;
-    try {
-        ReplaceRecord(*dm, text, divisionID);
-    } catch (const EDatabaseError&) {
-        if (!IsConcurrentWriteConflict(dm->Dialect(), dm->qry1.lastError()))
-            throw;
-        // Another computer saved this division at the same moment; saving again replaces its row.
-        ReplaceRecord(*dm, text, divisionID);
-    }
+    RunWriteTransaction(*dm, [&] { ReplaceRecord(*dm, text, divisionID); });
 }
 
 void TDatabaseSharedOptions::ReplaceRecord(TDM& dm, const QString& text, const QString& divisionID) const
 {
-    TTransaction transaction(dm.Connection());
+    if (!DivisionValue(divisionID).isEmpty())
+        LockRow(dm, QStringLiteral("Divisions"), QStringLiteral("DivisionID"), divisionID);
     Execute(dm.qry1, kDeleteRecord, {{QStringLiteral(":division"), DivisionValue(divisionID)}});
     Execute(dm.qry1, kInsertRecord,
             {{QStringLiteral(":ini"), text},
              {QStringLiteral(":division"), DivisionValue(divisionID)},
              {QStringLiteral(":lastUpdate"), QDateTime::currentDateTime()}});
-    transaction.Commit();
 }
 
 TDatabaseSharedOptions& ProgramSharedOptions()
