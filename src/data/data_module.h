@@ -88,8 +88,8 @@ public:
     // finds the server gone, so Connected() and DatabaseReady() turn false; the MariaDB driver
     // keeps reporting it open), or the last Reconnect() failed. False after Disconnect().
     bool ConnectionLost() const { return keepConnected_ && !(Connected() && TablesExist); }
-    // Opens the connection again with the settings it was opened with (not re-read from the
-    // configuration): the session statement runs again, qry1..qry3 are rebuilt on the new
+    // Opens the connection again with the settings the data module holds (those it last connected
+    // with; the configuration is not read again): the session statement runs again, qry1..qry3 are rebuilt on the new
     // connection and the schema is checked. On failure returns false, ErrorMsg says why and
     // ConnectionLost() stays true, so a later write tries again. Writes reconnect by themselves
     // (RunWriteTransaction); a window calls this to restore the connection for its reads.

@@ -54,7 +54,8 @@ void RunWriteTransaction(TDM& dm, const std::function<void()>& work)
         }
     }
     // Another computer wrote the same rows at the same moment, or the connection is new: the repeat
-    // starts from what is committed now.
+    // starts from what is committed now. The writes replace what they write, so repeating one whose
+    // commit may have reached the database before the connection went changes nothing.
     try {
         RunOnce(dm, work);
     } catch (const EDatabaseError& error) {
