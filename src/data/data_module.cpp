@@ -114,7 +114,9 @@ bool TDM::Connect()
 {
     const QString failure =
         QStringLiteral("Could not connect to database server, check your connection settings.\r\n");
-    Disconnect();
+    CloseConnection();
+    // A connection of the same name left from before would be replaced with a warning.
+    QSqlDatabase::removeDatabase(connectionName_);
     TConnectionParams params = params_;
     params.DatabaseName = DatabaseFileOrName();
     if (dialect_.Embedded && !QFileInfo::exists(params.DatabaseName)) {
@@ -145,6 +147,7 @@ bool TDM::CheckTables()
     } catch (const EDatabaseError&) {
         // A catalogue the check cannot read counts as a database without the tables.
     }
+    keepConnected_ = TablesExist;
     if (!TablesExist) {
         Disconnect();
         ErrorMsg = TranslateMsg(QStringLiteral("No tables exist in the database:")) + QLatin1Char(' ') +
@@ -179,7 +182,18 @@ void TDM::Initialize()
     CheckForUnsubmittedTimesheets();
 }
 
+bool TDM::Reconnect()
+{
+    return Connect() && CheckTables();
+}
+
 void TDM::Disconnect()
+{
+    keepConnected_ = false;
+    CloseConnection();
+}
+
+void TDM::CloseConnection()
 {
     if (DM == this && SharedOptionsStore() == &ProgramSharedOptions())
         SetSharedOptionsStore(nullptr);

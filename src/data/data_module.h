@@ -78,7 +78,22 @@ public:
     // Whether the start-up armed the reminder timer (it may be stopped for a while since).
     bool RemindersArmed() const { return TimerCheckForUnsubmittedTimesheets.interval() == kReminderInterval; }
     static constexpr int kReminderInterval = 86400000; // 24 hours
+    // Closes the connection; the data module no longer counts as connected, nor as having lost its
+    // connection.
     void Disconnect();
+
+    // --- A connection the server or the network dropped.
+    // The data module was connected to a database holding the tables and the connection has been
+    // found dropped since (Qt's PostgreSQL driver closes the connection itself when a statement
+    // finds the server gone, so Connected() and DatabaseReady() turn false; the MariaDB driver
+    // keeps reporting it open), or the last Reconnect() failed. False after Disconnect().
+    bool ConnectionLost() const { return keepConnected_ && !(Connected() && TablesExist); }
+    // Opens the connection again with the settings the data module holds (those it last connected
+    // with; the configuration is not read again): the session statement runs again, qry1..qry3 are rebuilt on the new
+    // connection and the schema is checked. On failure returns false, ErrorMsg says why and
+    // ConnectionLost() stays true, so a later write tries again. Writes reconnect by themselves
+    // (RunWriteTransaction); a window calls this to restore the connection for its reads.
+    bool Reconnect();
 
     // --- Pull-down lists (data_module_lookups.cpp). Each fills the list from the database; errors
     // are shown as warnings and the list keeps what was added.
@@ -168,8 +183,11 @@ public:
 private:
     void CopySettingsFromConfig();
     QString DatabaseFileOrName() const;
+    void CloseConnection();
 
     QString connectionName_;
+    // Set once the tables were found, cleared by Disconnect(): a closed connection then was lost.
+    bool keepConnected_ = false;
     TConnectionParams params_;
     TDialect dialect_;
 };

@@ -6,6 +6,14 @@ namespace {
 
 // SQL Server and Sybase keep the level for the rest of the session.
 const QString kRepeatableRead = QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+// A locking read: it waits for the row and then reads what the other writer committed.
+const QString kSelectForUpdate = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :key FOR UPDATE");
+
+// For snapshot transactions (PostgreSQL's repeatable read, Firebird's concurrency): a row that is
+// only locked lets the waiting transaction go on with the snapshot it took before the other one
+// committed, blind to the records that one wrote. An update of the row makes it fail as a
+// serialisation failure or update conflict instead, and its repeat sees them.
+const QString kUpdateInPlace = QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = :key");
 
 const QString kCatalogueCheckGeneric =
     QStringLiteral("SELECT table_name FROM information_schema.tables WHERE lower(table_name) = 'employeetime'");
@@ -18,6 +26,9 @@ TDialect OracleDialect()
     d.DriverPackage = QStringLiteral("a Qt 6 OCI driver (not packaged by Debian)");
     d.SchemaCheckSql = QStringLiteral("SELECT table_name FROM user_tables WHERE upper(table_name) = 'EMPLOYEETIME'");
     d.ConflictCodes = {QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("8177")}; // ORA-00001, -00060, -08177
+    // ORA-03113 end-of-file on communication channel, -03114 not connected, -03135 connection lost
+    d.LostConnectionCodes = {QStringLiteral("3113"), QStringLiteral("3114"), QStringLiteral("3135")};
+    d.RowLockSql = kSelectForUpdate;
     d.LevelColumn = QStringLiteral("\"Level\"");
     d.AuditTable = QStringLiteral("\"Audit\"");
     // Oracle offers no repeatable read; serializable is the nearest level that includes it.
@@ -35,6 +46,8 @@ TDialect SqlServerDialect()
     d.SchemaCheckSql = QStringLiteral("SELECT * FROM SysObjects WHERE [Name] = 'EmployeeTime'");
     d.ConflictCodes = {QStringLiteral("2601"), QStringLiteral("2627"), QStringLiteral("1205")};
     d.SessionStatements = {kRepeatableRead};
+    d.LostConnectionCodes = {QStringLiteral("08S01"), QStringLiteral("08001")}; // ODBC SQLSTATE
+    d.RowLockSql = QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, HOLDLOCK) WHERE %2 = :key");
     return d;
 }
 
@@ -53,6 +66,10 @@ TDialect MySqlDialect()
         QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
                        "NO_ENGINE_SUBSTITUTION'"),
         QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")};
+    // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED, ER_CONNECTION_KILLED
+    d.LostConnectionCodes = {QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
+                             QStringLiteral("1927")};
+    d.RowLockSql = kSelectForUpdate;
     return d;
 }
 
@@ -83,6 +100,10 @@ TDialect GenericDialect(const QString& protocol)
         d.ConflictCodes = {QStringLiteral("23505"), QStringLiteral("40001"), QStringLiteral("40P01")}; // SQLSTATE
         d.SessionStatements = {
             QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ")};
+        // Administrator or crash shutdown, and the connection exceptions.
+        d.LostConnectionCodes = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
+                                 QStringLiteral("08000"), QStringLiteral("08003"), QStringLiteral("08006")};
+        d.RowLockSql = kUpdateInPlace;
     } else if (protocol.startsWith(QLatin1String("firebird")) || protocol.startsWith(QLatin1String("interbase"))) {
         d.Driver = QStringLiteral("QIBASE");
         d.DriverPackage = QStringLiteral("libqt6sql6-ibase");
@@ -91,12 +112,17 @@ TDialect GenericDialect(const QString& protocol)
         d.ConflictCodes = {QStringLiteral("-803"), QStringLiteral("-913")}; // SQLCODE
         // No session statement: the driver's transactions are Firebird's default snapshots, which
         // read repeatably.
+        // Network errors, a lost or shut down attachment: Firebird reports them all as SQLCODE -902.
+        d.LostConnectionCodes = {QStringLiteral("-902")};
+        d.RowLockSql = kUpdateInPlace;
     } else if (protocol == QLatin1String("sybase")) {
         d.Driver = QStringLiteral("QODBC");
         d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");
         d.SchemaCheckSql = QStringLiteral("SELECT * FROM sysobjects WHERE name = 'EmployeeTime'");
         d.ConflictCodes = {QStringLiteral("2601"), QStringLiteral("2627"), QStringLiteral("1205")};
         d.SessionStatements = {kRepeatableRead};
+        d.LostConnectionCodes = {QStringLiteral("08S01"), QStringLiteral("08001")}; // ODBC SQLSTATE
+        d.RowLockSql = kUpdateInPlace;
     } else if (protocol.startsWith(QLatin1String("db2"))) {
         d.Driver = QStringLiteral("QDB2");
         d.DriverPackage = QStringLiteral("a Qt 6 DB2 driver (not packaged by Debian)");
@@ -106,6 +132,8 @@ TDialect GenericDialect(const QString& protocol)
         // Db2 names the levels its own way: its read stability is the standard's repeatable read
         // (its "repeatable read" is serializable).
         d.SessionStatements = {QStringLiteral("SET CURRENT ISOLATION = RS")};
+        d.LostConnectionCodes = {QStringLiteral("-30081"), QStringLiteral("-30108")}; // communication errors
+        d.RowLockSql = kSelectForUpdate;
     }
     return d;
 }

@@ -40,6 +40,13 @@ struct TDialect
     // Native error codes of a duplicate key, a deadlock or a serialisation failure: a write that
     // collided with another computer's and may be repeated.
     QStringList ConflictCodes;
+    // Native error codes of a connection the server or the network dropped. A driver that closes the
+    // connection itself when that happens (PostgreSQL's) needs none: a closed connection tells.
+    QStringList LostConnectionCodes;
+    // Locks one row until the transaction ends (%1 the table, %2 its key column, :key the key's
+    // value), so that two computers writing what belongs to that row take turns. Empty where the
+    // transaction's first write already makes every other writer wait (SQLite).
+    QString RowLockSql;
     // Embedded databases open a file and take no server, port or user.
     bool Embedded = false;
 };

@@ -5,10 +5,6 @@
 #include "data/text_limits.h"
 #include "util/messages.h"
 
-#include <QSqlError>
-#include <QStringList>
-#include <algorithm>
-
 namespace {
 
 const QString kSelectRecord = QStringLiteral("SELECT ini,LastUpdate FROM Config WHERE %1");
@@ -36,13 +32,6 @@ QString SharedRecordCondition(const TDialect& dialect, const QString& divisionID
         return dialect.EmptyTextTest.arg(QStringLiteral("DivisionID"));
     params.append({QStringLiteral(":division"), divisionID});
     return QStringLiteral("DivisionID = :division");
-}
-
-bool IsConcurrentWriteConflict(const TDialect& dialect, const QSqlError& error)
-{
-    const QStringList reported = error.nativeErrorCode().split(u';', Qt::SkipEmptyParts);
-    return std::any_of(reported.cbegin(), reported.cend(),
-                       [&](const QString& code) { return dialect.ConflictCodes.contains(code.trimmed()); });
 }
 
 TDM* TDatabaseSharedOptions::DataModule() const
@@ -78,30 +67,23 @@ void TDatabaseSharedOptions::ReadRecord(TDM& dm, const QString& divisionID, TSha
 void TDatabaseSharedOptions::Write(const QString& text, const QString& divisionID)
 {
     TDM* dm = DataModule();
-    if (!DatabaseReadyOn(dm))
+    if (!dm || !(DatabaseReadyOn(dm) || dm->ConnectionLost()))
         return;
     CheckTextFits(QStringLiteral("Config"), QStringLiteral("DivisionID"), divisionID);
-    try {
-        ReplaceRecord(*dm, text, divisionID);
-    } catch (const EDatabaseError&) {
-        if (!IsConcurrentWriteConflict(dm->Dialect(), dm->qry1.lastError()))
-            throw;
-        // Another computer saved this division at the same moment; saving again replaces its row.
-        ReplaceRecord(*dm, text, divisionID);
-    }
+    RunWriteTransaction(*dm, [&] { ReplaceRecord(*dm, text, divisionID); });
 }
 
 void TDatabaseSharedOptions::ReplaceRecord(TDM& dm, const QString& text, const QString& divisionID) const
 {
     TParams params;
     const QString condition = SharedRecordCondition(dm.Dialect(), divisionID, params);
-    TTransaction transaction(dm.Connection());
+    if (!divisionID.isEmpty())
+        LockRow(dm, QStringLiteral("Divisions"), QStringLiteral("DivisionID"), divisionID);
     Execute(dm.qry1, kDeleteRecord.arg(condition), params);
     Execute(dm.qry1, kInsertRecord,
             {{QStringLiteral(":ini"), text},
              {QStringLiteral(":division"), DivisionValue(divisionID)},
              {QStringLiteral(":lastUpdate"), QDateTime::currentDateTime()}});
-    transaction.Commit();
 }
 
 TDatabaseSharedOptions& ProgramSharedOptions()

@@ -7,17 +7,20 @@
 // doubling on any database kind.
 //
 // A save replaces the division's row by a delete and an insert in one transaction, so a reader
-// never finds the record missing. Config has a unique index on DivisionID: when another computer
-// saves the same division at the same moment, one of the two saves fails on that index (or as a
-// deadlock or serialisation failure, depending on the database) and is repeated once, so the
-// later saver wins and the division keeps one row.
+// never finds the record missing. Two computers saving the same division at the same moment take
+// turns: the save first locks the division's row in Divisions (a database made by another script
+// may lack our unique index on Config.DivisionID, so the index cannot be relied on). What the
+// database still refuses because of the other save (the unique index, a deadlock or a
+// serialisation failure) is repeated once, so the later saver wins and the division keeps one
+// row. The general record has no division row: its first save relies on the unique index, and
+// later saves wait for each other on the record they both delete.
 
 #include "config/shared_options.h"
 #include "data/dialect.h"
 #include "data/sql.h"
+#include "data/write_transaction.h"
 
 class TDM;
-class QSqlError;
 
 class TDatabaseSharedOptions : public TSharedOptionsStore
 {
@@ -29,7 +32,7 @@ public:
     // stamped now. A database error is shown as a warning; what was read until then is returned.
     TSharedOptions Read(const QString& divisionID) override;
     // Replaces the record of the division; does nothing without a connected database holding the
-    // tables. Database errors reach the caller.
+    // tables, unless that connection was lost: then it reconnects. Database errors reach the caller.
     void Write(const QString& text, const QString& divisionID) override;
 
 private:
@@ -43,10 +46,6 @@ private:
 // The condition that finds a division's record, its value added to params. The general record is
 // found by the dialect's test for the empty text: Oracle stores it as NULL.
 QString SharedRecordCondition(const TDialect& dialect, const QString& divisionID, TParams& params);
-
-// Whether a statement failed because another connection changed the same rows at the same moment:
-// a duplicate in a unique index, a deadlock or a serialisation failure, by the dialect's codes.
-bool IsConcurrentWriteConflict(const TDialect& dialect, const QSqlError& error);
 
 // The store the program's data module installs while it is connected.
 TDatabaseSharedOptions& ProgramSharedOptions();

@@ -18,6 +18,8 @@ QString DescribeFailure(const QSqlError& error, const QString& sql)
         reason = driver;
     else if (!driver.isEmpty() && !reason.contains(driver))
         reason = driver + QStringLiteral(": ") + reason;
+    if (reason.isEmpty())
+        reason = QStringLiteral("The database gave no reason.");
     return sql.isEmpty() ? reason : reason + QStringLiteral("\nStatement: ") + sql;
 }
 
@@ -31,21 +33,43 @@ QVariant BoundValue(const QSqlQuery& query, const QVariant& value)
     return SQLDateTimeText(value.toDateTime().toLocalTime());
 }
 
+bool IsOpen(const QSqlQuery& query)
+{
+    return query.driver() && query.driver()->isOpen();
+}
+
+// Qt reports a statement on a closed connection with an empty error: name the reason instead.
+[[noreturn]] void ThrowFailure(const QSqlError& error, const QString& sql, bool connectionOpen)
+{
+    if (!connectionOpen && error.type() == QSqlError::NoError) {
+        const QSqlError closed(ClosedConnectionText(), QString(), QSqlError::ConnectionError);
+        throw EDatabaseError(DescribeFailure(closed, sql), closed, true);
+    }
+    throw EDatabaseError(DescribeFailure(error, sql), error, !connectionOpen);
+}
+
 void PrepareAndRun(QSqlQuery& query, const QString& sql, const TParams& params)
 {
     query.finish();
+    if (!IsOpen(query))
+        ThrowFailure(QSqlError(), sql, false);
     if (!query.prepare(sql))
-        throw EDatabaseError(DescribeFailure(query.lastError(), sql));
+        ThrowFailure(query.lastError(), sql, IsOpen(query));
     for (const auto& [name, value] : params)
         query.bindValue(name, BoundValue(query, value));
     if (!query.exec()) {
-        const QString message = DescribeFailure(query.lastError(), sql);
+        const QSqlError error = query.lastError();
         query.finish();
-        throw EDatabaseError(message);
+        ThrowFailure(error, sql, IsOpen(query));
     }
 }
 
 } // namespace
+
+QString ClosedConnectionText()
+{
+    return QStringLiteral("The connection to the database is closed.");
+}
 
 QVariant OptionalRef(const QString& id)
 {
@@ -159,8 +183,10 @@ bool HasRows(QSqlQuery& query, const QString& sql, const TParams& params)
 
 TTransaction::TTransaction(QSqlDatabase database) : connectionName_(database.connectionName())
 {
+    if (!database.isOpen())
+        ThrowFailure(QSqlError(), QString(), false);
     if (!database.transaction())
-        throw EDatabaseError(DescribeFailure(database.lastError(), QString()));
+        ThrowFailure(database.lastError(), QString(), database.isOpen());
     open_ = true;
 }
 
@@ -175,8 +201,9 @@ void TTransaction::Commit()
     QSqlDatabase database = QSqlDatabase::database(connectionName_, false);
     open_ = false;
     if (!database.commit()) {
-        const QString message = DescribeFailure(database.lastError(), QString());
+        const QSqlError error = database.lastError();
+        const bool connectionOpen = database.isOpen();
         database.rollback();
-        throw EDatabaseError(message);
+        ThrowFailure(error, QString(), connectionOpen);
     }
 }

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -28,8 +29,24 @@ class QSqlDatabase;
 class EDatabaseError : public TError
 {
 public:
-    using TError::TError;
+    explicit EDatabaseError(const QString& message, const QSqlError& error = QSqlError(),
+                            bool connectionClosed = false)
+        : TError(message), error_(error), connectionClosed_(connectionClosed)
+    {
+    }
+    // The driver's report, with the database's native error code where there is one.
+    const QSqlError& SqlError() const { return error_; }
+    // The connection was closed when the statement failed: it was closed before, or the driver closed
+    // it because the server had dropped it.
+    bool ConnectionClosed() const { return connectionClosed_; }
+
+private:
+    QSqlError error_;
+    bool connectionClosed_ = false;
 };
+
+// The reason given for a statement or transaction on a connection that is not open.
+QString ClosedConnectionText();
 
 // Named values for the placeholders of a statement (":name").
 using TParams = QList<std::pair<QString, QVariant>>;

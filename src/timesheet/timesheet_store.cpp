@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "data/data_module.h"
 #include "data/text_limits.h"
+#include "data/write_transaction.h"
 #include "util/quor_strings.h"
 #include "util/quor_time.h"
 
@@ -77,6 +78,24 @@ void AddHolidayRecords(TDM& dm, const TTimesheetSave& save)
         return;
     for (const QDate& day : OpenHolidays(dm, save.From, save.To, save.NoHolidaysOnWeekends))
         InsertHolidayRecord(dm.qry1, save, day);
+}
+
+// The table holding the subject's own row: the employee's or the equipment's.
+QString SubjectRowTable(const TTimeSubject& subject)
+{
+    return subject.KeyColumn == QLatin1String("EquipmentID") ? QStringLiteral("Equipment")
+                                                             : QStringLiteral("Employees");
+}
+
+// A delete that finds no record locks nothing: without the subject's row locked first, two
+// computers saving the same empty period would both insert their records.
+void ReplacePeriodRecords(TDM& dm, const TTimesheetSave& save)
+{
+    LockRow(dm, SubjectRowTable(save.Subject), save.Subject.KeyColumn, save.Subject.KeyValue);
+    DeleteTimesheetRecords(dm.qry1, save.Subject, save.From, save.To, save.BillingType);
+    for (const TTimeEntry& entry : save.Entries)
+        InsertEntry(dm.qry1, save, entry);
+    AddHolidayRecords(dm, save);
 }
 
 void InsertManualAccount(QSqlQuery& query, const QString& table, const QString& keyColumn, const QString& id)
@@ -179,12 +198,7 @@ QList<TTimesheetRow> GroupIntoRows(const QList<TTimeEntry>& records, bool dailyC
 
 void WriteTimesheet(TDM& dm, const TTimesheetSave& save)
 {
-    TTransaction transaction(dm.Connection());
-    DeleteTimesheetRecords(dm.qry1, save.Subject, save.From, save.To, save.BillingType);
-    for (const TTimeEntry& entry : save.Entries)
-        InsertEntry(dm.qry1, save, entry);
-    AddHolidayRecords(dm, save);
-    transaction.Commit();
+    RunWriteTransaction(dm, [&] { ReplacePeriodRecords(dm, save); });
 }
 
 void DeleteTimesheetRecords(QSqlQuery& query, const TTimeSubject& subject, const QDate& from, const QDate& to,

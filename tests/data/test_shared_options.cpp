@@ -10,7 +10,9 @@
 
 #include <QFile>
 #include <QSqlError>
+#include <QMutex>
 #include <QThread>
+#include <barrier>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,6 +212,48 @@ TEST_P(SharedOptionsRecord, TwoComputersSavingOneDivisionAtOnceLeaveOneRow)
         EXPECT_EQ(StoredRecord("North").Text, "[Options]\r\nEmployeeTerm=Second\r\n")
             << "row before: " << rowBefore;
     }
+}
+
+// A database made by another script has no unique index on Config.DivisionID: two computers saving
+// a new division's record at the same moment still leave one row.
+TEST_P(SharedOptionsRecord, WithoutTheUniqueIndexTwoComputersSavingANewDivisionLeaveOneRow)
+{
+    Exec(DM->Dialect().Class == TDialectClass::MySql ? "DROP INDEX ix_config_division ON Config"
+                                                      : "DROP INDEX ix_config_division");
+    constexpr int kDivisions = 8;
+    for (int division = 0; division < kDivisions; ++division)
+        Exec("INSERT INTO Divisions (DivisionID, Description) VALUES (:id, :id)",
+             {{":id", QString("D%1").arg(division)}});
+
+    std::barrier together(2);
+    QStringList failures;
+    QMutex failuresLock;
+    std::vector<std::unique_ptr<QThread>> computers;
+    for (int computer = 1; computer <= 2; ++computer)
+        computers.emplace_back(QThread::create([&, computer] {
+            TDM dm;
+            const bool connected = dm.ConnectToDB();
+            for (int division = 0; division < kDivisions; ++division) {
+                together.arrive_and_wait();
+                try {
+                    if (!connected)
+                        throw TError(dm.ErrorMsg);
+                    TDatabaseSharedOptions(&dm).Write(QString("[Options]\r\nEmployeeTerm=%1\r\n").arg(computer),
+                                                      QString("D%1").arg(division));
+                } catch (const std::exception& error) {
+                    QMutexLocker locked(&failuresLock);
+                    failures << QString("computer %1, D%2: %3").arg(computer).arg(division).arg(error.what());
+                }
+            }
+        }));
+    for (auto& computer : computers)
+        computer->start();
+    for (auto& computer : computers)
+        ASSERT_TRUE(computer->wait(120000));
+
+    EXPECT_EQ(failures, QStringList());
+    for (int division = 0; division < kDivisions; ++division)
+        EXPECT_EQ(RowCount(QString("D%1").arg(division)), 1) << "D" << division;
 }
 
 TALLYHOUR_DATABASE_TESTS(SharedOptionsRecord);
