@@ -55,7 +55,8 @@ TDM::TDM() : connectionName_(NewConnectionName())
 {
     CopySettingsFromConfig();
     TimerCheckForUnsubmittedTimesheets.setInterval(7200000);
-    QObject::connect(&TimerCheckForUnsubmittedTimesheets, &QTimer::timeout, [] { CheckForUnsubmittedTimesheets(); });
+    QObject::connect(&TimerCheckForUnsubmittedTimesheets, &QTimer::timeout,
+                     [] { CheckForUnsubmittedTimesheets(); });
 }
 
 TDM::~TDM()
@@ -121,7 +122,8 @@ bool TDM::Connect()
     params.DatabaseName = DatabaseFileOrName();
     if (dialect_.Embedded && !QFileInfo::exists(params.DatabaseName)) {
         // Opening would silently create an empty database file.
-        ErrorMsg = failure + QStringLiteral("The database file \"%1\" does not exist.").arg(params.DatabaseName);
+        ErrorMsg =
+            failure + QStringLiteral("The database file \"%1\" does not exist.").arg(params.DatabaseName);
         return false;
     }
     QSqlDatabase database;
@@ -152,7 +154,8 @@ bool TDM::CheckTables()
         Disconnect();
         ErrorMsg = TranslateMsg(QStringLiteral("No tables exist in the database:")) + QLatin1Char(' ') +
                    params_.DatabaseName + QStringLiteral(". ") +
-                   TranslateMsg(QStringLiteral("You must run the database creation script before using this software."));
+                   TranslateMsg(QStringLiteral(
+                       "You must run the database creation script before using this software."));
     }
     return TablesExist;
 }
@@ -184,7 +187,10 @@ void TDM::Initialize()
 
 bool TDM::Reconnect()
 {
-    return Connect() && CheckTables();
+    if (!Connect() || !CheckTables())
+        return false;
+    ++reconnections_;
+    return true;
 }
 
 void TDM::Disconnect()

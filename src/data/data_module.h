@@ -89,11 +89,14 @@ public:
     // keeps reporting it open), or the last Reconnect() failed. False after Disconnect().
     bool ConnectionLost() const { return keepConnected_ && !(Connected() && TablesExist); }
     // Opens the connection again with the settings the data module holds (those it last connected
-    // with; the configuration is not read again): the session statement runs again, qry1..qry3 are rebuilt on the new
-    // connection and the schema is checked. On failure returns false, ErrorMsg says why and
+    // with; the configuration is not read again): the session statement runs again, qry1..qry3 are rebuilt on
+    // the new connection and the schema is checked. On failure returns false, ErrorMsg says why and
     // ConnectionLost() stays true, so a later write tries again. Writes reconnect by themselves
     // (RunWriteTransaction); a window calls this to restore the connection for its reads.
     bool Reconnect();
+    // How often the connection was restored: a caller compares it before and after a write to tell the
+    // user that the connection had been lost.
+    int Reconnections() const { return reconnections_; }
 
     // --- Pull-down lists (data_module_lookups.cpp). Each fills the list from the database; errors
     // are shown as warnings and the list keeps what was added.
@@ -188,6 +191,7 @@ private:
     QString connectionName_;
     // Set once the tables were found, cleared by Disconnect(): a closed connection then was lost.
     bool keepConnected_ = false;
+    int reconnections_ = 0;
     TConnectionParams params_;
     TDialect dialect_;
 };

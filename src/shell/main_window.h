@@ -203,7 +203,10 @@ private:
     void ShowCutDays(const QList<TEnteredRow>& rows);
     QString CheckAccountsExist(const TAccountIDs& values);
     bool ExceedsSickDayLimit(const QList<TTimeEntry>& entries) const;
-    bool WriteEntries(const QList<TTimeEntry>& entries);
+    bool EnsureDatabaseForSave();
+    bool ReconnectForSave();
+    bool FailedSave(const QString& reason);
+    bool CheckAndWriteGrid();
     void DeleteTimeSheetRecords();
     void Deletetimesheet1Click();
     void Cleartimesheet1Click();

@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "data/data_module.h"
+#include "data/write_transaction.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
 #include "shell/localizer.h"
@@ -14,6 +15,7 @@
 #include "util/messages.h"
 
 #include <QAction>
+#include <QStatusBar>
 
 namespace {
 
@@ -34,11 +36,8 @@ void TfrmTimeSheet::Savetimesheet1Click()
 bool TfrmTimeSheet::SaveShownTimesheet()
 {
     CommitGridEditor();
-    if (!DatabaseReady()) {
-        Warn(TranslateMsg(QStringLiteral("The timesheet could not be saved: there is no connection to the "
-                                         "database.")));
+    if (!EnsureDatabaseForSave())
         return false;
-    }
     if (const QString reason = timesheet_.ReadOnlyReason(Config->LoginID); !reason.isEmpty()) {
         Warn(reason);
         return false;
@@ -47,6 +46,59 @@ bool TfrmTimeSheet::SaveShownTimesheet()
         Warn(warning);
         return false;
     }
+    const int reconnections = DM->Reconnections();
+    bool saved = false;
+    try {
+        saved = CheckAndWriteGrid();
+    } catch (const EDatabaseError& error) {
+        if (!IsLostConnection(DM->Dialect(), error) || !ReconnectForSave())
+            return FailedSave(error.Message());
+        saved = CheckAndWriteGrid();
+    } catch (const TError& error) {
+        return FailedSave(error.Message());
+    }
+    if (DM->Reconnections() != reconnections)
+        statusBar()->showMessage(
+            TranslateMsg(QStringLiteral("The connection to the database was lost and has been restored.")),
+            10000);
+    EnableApproveForLevel();
+    return saved;
+}
+
+// A connection the server dropped is opened again with the settings already known. A failure is
+// said here; a restored connection is said once the save is done.
+bool TfrmTimeSheet::EnsureDatabaseForSave()
+{
+    if (DM && DM->ConnectionLost() && !ReconnectForSave())
+        return false;
+    if (DatabaseReady())
+        return true;
+    Warn(TranslateMsg(
+        QStringLiteral("The timesheet could not be saved: there is no connection to the database.")));
+    return false;
+}
+
+bool TfrmTimeSheet::ReconnectForSave()
+{
+    if (!DM->Reconnect()) {
+        Warn(TranslateMsg(
+                 QStringLiteral("The timesheet could not be saved: the connection to the database was lost "
+                                "and could not be restored.")) +
+             QLatin1Char(' ') + DM->ErrorMsg);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmTimeSheet::FailedSave(const QString& reason)
+{
+    Warn(TranslateMsg(QStringLiteral("The timesheet could not be saved:")) + QLatin1Char(' ') + reason);
+    return false;
+}
+
+// The rows checked as a save checks them, the questions asked, and the write.
+bool TfrmTimeSheet::CheckAndWriteGrid()
+{
     QList<TEnteredRow> rows = GridRows();
     const TTimesheetRules rules = TimesheetRulesOf(*Config);
     const TRowCheck check = timesheet_.CheckRows(
@@ -68,9 +120,10 @@ bool TfrmTimeSheet::SaveShownTimesheet()
         Warn(TranslateMsg(QStringLiteral("You have already used up all your sick days for this year.")));
         return false;
     }
-    const bool saved = WriteEntries(entries);
-    EnableApproveForLevel();
-    return saved;
+    TBusyCursor busy;
+    WriteTimesheet(*DM, timesheet_.SaveOf(entries, Config->HoursPerDay, Config->NoHolidaysOnWeekends));
+    sgTimeSheet->Modified = false;
+    return true;
 }
 
 // An open cell editor or list hands its value to the grid, so that what the user sees is what is
@@ -164,25 +217,6 @@ bool TfrmTimeSheet::ExceedsSickDayLimit(const QList<TTimeEntry>& entries) const
         return false;
     const double usedDays = DM->GetSickDaysThisYear(shown.Subject.KeyValue);
     return Config->MaxSickDays < usedDays + newHours / Config->HoursPerDay;
-}
-
-// Writes the records in one transaction. A failure leaves the stored timesheet as it was and the grid
-// modified, so the typed hours are still offered for saving.
-bool TfrmTimeSheet::WriteEntries(const QList<TTimeEntry>& entries)
-{
-    QString failure;
-    try {
-        TBusyCursor busy;
-        WriteTimesheet(*DM, timesheet_.SaveOf(entries, Config->HoursPerDay, Config->NoHolidaysOnWeekends));
-    } catch (const TError& error) {
-        failure = error.Message();
-    }
-    if (!failure.isEmpty()) {
-        Warn(TranslateMsg(QStringLiteral("The timesheet could not be saved:")) + QLatin1Char(' ') + failure);
-        return false;
-    }
-    sgTimeSheet->Modified = false;
-    return true;
 }
 
 void TfrmTimeSheet::EnableApproveForLevel()

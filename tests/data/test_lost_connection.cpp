@@ -22,22 +22,6 @@ const QDate kMonday(2024, 3, 4);
 const QString kClosed = "The connection to the database is closed.";
 const QString kLost = "The connection to the database was lost";
 
-// How the server ends another connection: the statement that tells a connection's own ID, and the
-// statement that ends the connection of that ID.
-struct TServerKill
-{
-    std::string Backend;
-    QString OwnID;
-    QString End;
-};
-
-const TServerKill kServerKills[] = {
-    {"postgresql", "SELECT pg_backend_pid() AS id", "SELECT pg_terminate_backend(%1)"},
-    {"mariadb", "SELECT CONNECTION_ID() AS id", "KILL %1"},
-    {"firebird", "SELECT CURRENT_CONNECTION AS id FROM RDB$DATABASE",
-     "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1"},
-};
-
 // What the session statement set, read back on the connection.
 struct TSessionProbe
 {
@@ -75,29 +59,6 @@ protected:
              {{":id", "E1"}, {":name", "Ann"}});
         Exec("INSERT INTO Divisions (DivisionID, Description) VALUES (:id, :name)",
              {{":id", "North"}, {":name", "North"}});
-    }
-
-    const TServerKill* ServerKill() const
-    {
-        for (const TServerKill& kill : kServerKills)
-            if (kill.Backend == GetParam().Name)
-                return &kill;
-        return nullptr;
-    }
-
-    // The server ends the data module's connection, asked from a connection of its own.
-    void EndOnServer(const TServerKill& kill) const
-    {
-        QString id;
-        {
-            TRows rows = Open(DM->qry1, kill.OwnID);
-            ASSERT_TRUE(rows.Next());
-            id = rows.Text("id");
-        }
-        std::unique_ptr<TDM> other = ConnectAnotherDataModule();
-        QSqlQuery end(other->Connection());
-        ASSERT_TRUE(end.exec(kill.End.arg(id))) << end.lastError().text().toStdString();
-        end.finish();
     }
 
     static double StoredMondayHours()
@@ -163,10 +124,10 @@ TEST_P(LostConnection, TheNextWriteReconnectsAndSaves)
         for (const bool byServer : {false, true}) {
             SCOPED_TRACE(std::string(write) +
                          (byServer ? ", ended by the server" : ", closed by the driver"));
-            if (byServer && !ServerKill())
+            if (byServer && !CanEndConnectionOnServer())
                 continue;
             if (byServer) {
-                EndOnServer(*ServerKill());
+                EndConnectionOnServer();
             } else {
                 DM->Connection().close();
                 EXPECT_TRUE(DM->ConnectionLost());

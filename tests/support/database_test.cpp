@@ -135,6 +135,55 @@ void DatabaseTest::UseDatabaseInConfig() const
     ApplyConnectionParams(*Config, database_->Params());
 }
 
+namespace {
+
+// How a server ends another connection: the statement that tells a connection's own ID, and the
+// statement that ends the connection of that ID.
+struct TServerKill
+{
+    std::string Backend;
+    QString OwnID;
+    QString End;
+};
+
+const TServerKill kServerKills[] = {
+    {"postgresql", "SELECT pg_backend_pid() AS id", "SELECT pg_terminate_backend(%1)"},
+    {"mariadb", "SELECT CONNECTION_ID() AS id", "KILL %1"},
+    {"firebird", "SELECT CURRENT_CONNECTION AS id FROM RDB$DATABASE",
+     "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1"},
+};
+
+const TServerKill* ServerKillOf(const std::string& backend)
+{
+    for (const TServerKill& kill : kServerKills)
+        if (kill.Backend == backend)
+            return &kill;
+    return nullptr;
+}
+
+} // namespace
+
+bool DatabaseTest::CanEndConnectionOnServer() const
+{
+    return ServerKillOf(GetParam().Name) != nullptr;
+}
+
+void DatabaseTest::EndConnectionOnServer() const
+{
+    const TServerKill* kill = ServerKillOf(GetParam().Name);
+    ASSERT_NE(kill, nullptr);
+    QString id;
+    {
+        TRows rows = Open(DM->qry1, kill->OwnID);
+        ASSERT_TRUE(rows.Next());
+        id = rows.Text("id");
+    }
+    std::unique_ptr<TDM> other = ConnectAnotherDataModule();
+    QSqlQuery end(other->Connection());
+    ASSERT_TRUE(end.exec(kill->End.arg(id))) << end.lastError().text().toStdString();
+    end.finish();
+}
+
 std::unique_ptr<TDM> DatabaseTest::ConnectAnotherDataModule() const
 {
     auto other = std::make_unique<TDM>();

@@ -60,6 +60,11 @@ protected:
     std::unique_ptr<TDM> ConnectAnotherDataModule() const;
     // Runs a statement on the test's connection and fails the test when the database refuses.
     void Exec(const QString& sql, const TParams& params = {}) const;
+    // Whether the backend is a server that can end a connection as a crash or an administrator would.
+    bool CanEndConnectionOnServer() const;
+    // The server ends the data module's connection, asked from a connection of its own; the data
+    // module finds out at its next statement.
+    void EndConnectionOnServer() const;
 
     std::unique_ptr<TempHome> home_;
     std::unique_ptr<TestDatabase> database_;

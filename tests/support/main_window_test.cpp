@@ -23,6 +23,8 @@ void MainWindowTest::SetUp()
         if (!dialog)
             return;
         if (dialog->objectName() == "frmLogin" && !scriptedLogins_.isEmpty()) {
+            if (WhileLoginShows)
+                WhileLoginShows();
             const auto [id, password] = scriptedLogins_.takeFirst();
             dialog->findChild<QComboBox*>("LoginID")->setEditText(id);
             dialog->findChild<QLineEdit*>("edtPassword")->setText(password);
@@ -195,16 +197,24 @@ void MainWindowTest::ChooseAccount(int col, int row, const QString& id)
 
 void MainWindowTest::Type(int col, int row, const QString& text)
 {
+    QLineEdit* editor = TypeWithoutLeaving(col, row, text);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+QLineEdit* MainWindowTest::TypeWithoutLeaving(int col, int row, const QString& text)
+{
     TMFStringGrid* grid = Grid();
     if (!grid->item(row - 1, col))
         grid->SetCells(col, row, "");
     grid->SetCurrentCell(col, row);
     grid->editItem(grid->item(row - 1, col));
     auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row - 1, col)));
-    ASSERT_NE(editor, nullptr);
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
+    EXPECT_NE(editor, nullptr);
+    if (editor)
+        editor->setText(text);
+    return editor;
 }
 
 void MainWindowTest::Save()

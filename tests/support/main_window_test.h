@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QTimer>
 #include <functional>
+
+class QLineEdit;
 #include <memory>
 
 // A Monday well in the past; the week the tests type into.
@@ -68,6 +70,8 @@ protected:
     void ChooseAccount(int col, int row, const QString& id);
     // Types text into a cell's editor and commits it with Return.
     void Type(int col, int row, const QString& text);
+    // Types text into a cell's editor and stays in the cell: the editor is still open.
+    QLineEdit* TypeWithoutLeaving(int col, int row, const QString& text);
     void Save();
 
     void AddEmployee(const QString& id, const QString& level, int type = 0) const;
@@ -86,6 +90,8 @@ protected:
     // The texts of the message boxes shown since the last call.
     QStringList NewMessages();
 
+    // Runs while a login dialog shows, before the scripted login answers it.
+    std::function<void()> WhileLoginShows;
     // The names of the dialogs that opened and were cancelled, in order.
     QStringList CancelledDialogs;
 

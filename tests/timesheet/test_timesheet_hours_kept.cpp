@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,19 +26,6 @@ public:
     using MainWindowTest::ShowWeek;
 
 protected:
-    // Types into a cell's editor and stays in the cell: the editor is still open.
-    void TypeWithoutLeaving(int col, int row, const QString& text)
-    {
-        TMFStringGrid* grid = Grid();
-        if (!grid->item(row - 1, col))
-            grid->SetCells(col, row, "");
-        grid->SetCurrentCell(col, row);
-        grid->editItem(grid->item(row - 1, col));
-        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row - 1, col)));
-        ASSERT_NE(editor, nullptr);
-        editor->setText(text);
-    }
-
     // A manager logged in through the login dialog, showing E1's week.
     void OpenAsManagerShowingE1()
     {
@@ -74,16 +62,11 @@ TEST_P(TimesheetHoursKept, TheNextUserNeverSeesOrSavesThePreviousUsersHours)
     Type(kMonday, 1, "3");
     // What the window shows while the next user logs in.
     QStringList shownDuringLogin;
-    QTimer peek;
-    peek.setInterval(5);
-    QObject::connect(&peek, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() && shownDuringLogin.isEmpty())
-            shownDuringLogin << Grid()->Cells(kMonday, 1) << window_->Timesheet().Identity().LoginID;
-    });
-    peek.start();
+    WhileLoginShows = [&] {
+        shownDuringLogin << Grid()->Cells(kMonday, 1) << window_->Timesheet().Identity().LoginID;
+    };
     prompter_.AnswerButton(idNo);
     LogOutAndLogInAs("E2");
-    peek.stop();
 
     EXPECT_EQ(Config->LoginID, "E2");
     EXPECT_EQ(NewMessages(), QStringList({kSaveQuestion})) << "asked once, for the user who typed";
@@ -354,6 +337,25 @@ TEST_P(TimesheetHoursKept, ASaveThatCannotReachTheDatabaseSaysSo)
     prompter_.AnswerButton(idYes);
     Close();
     EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02      8  0"}));
+}
+
+TEST_P(TimesheetHoursKept, ASaveAfterTheServerDroppedTheConnectionReconnectsAndSaves)
+{
+    if (!CanEndConnectionOnServer())
+        GTEST_SKIP() << "an embedded database has no server to drop the connection";
+    OpenE1Week();
+    for (const char* hours : {"8", "6"}) {
+        Type(kMonday, 1, hours);
+        EndConnectionOnServer();
+        Save();
+
+        EXPECT_EQ(prompter_.MessageTexts(), QStringList()) << hours;
+        EXPECT_EQ(window_->statusBar()->currentMessage(),
+                  "The connection to the database was lost and has been restored.")
+            << hours;
+        EXPECT_FALSE(Grid()->Modified) << hours;
+        EXPECT_EQ(StoredTime("E1"), QStringList({QStringLiteral("2026-11-02      %1  0").arg(hours)}));
+    }
 }
 
 TEST_P(TimesheetHoursKept, ALogoutWhoseSaveFailsKeepsTheUserLoggedIn)
