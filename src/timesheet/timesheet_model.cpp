@@ -23,29 +23,28 @@ QString RowPrefix(int rowNumber)
            QStringLiteral(": ");
 }
 
-// The values the validation checks: the texts shown, or the IDs kept behind them when the grid
-// shows names while the lists hide their IDs.
-TAccountIDs CheckedAccountValues(const TEnteredRow& row, const TTimesheetRules& rules)
+// With manual entry the task or phase cell's text is itself the ID.
+bool IsTypedByHand(int column, const TTimesheetRules& rules)
 {
-    if (!(rules.IDsInFirstColumn && rules.HideIDColumn))
-        return row.Texts;
-    TAccountIDs values = row.IDs;
-    if (rules.ManualTaskEntry)
-        values[kTaskColumn] = row.Texts[kTaskColumn];
-    if (rules.ManualPhaseEntry)
-        values[kPhaseColumn] = row.Texts[kPhaseColumn];
-    return values;
+    return (column == kTaskColumn && rules.ManualTaskEntry) ||
+           (column == kPhaseColumn && rules.ManualPhaseEntry);
 }
 
 // The IDs a save writes: those kept behind the cells, or the texts typed by hand.
 TAccountIDs SavedAccountIDs(const TEnteredRow& row, const TTimesheetRules& rules)
 {
     TAccountIDs ids = row.IDs;
-    if (rules.ManualTaskEntry)
-        ids[kTaskColumn] = row.Texts[kTaskColumn];
-    if (rules.ManualPhaseEntry)
-        ids[kPhaseColumn] = row.Texts[kPhaseColumn];
+    for (int column : {kTaskColumn, kPhaseColumn})
+        if (IsTypedByHand(column, rules))
+            ids[static_cast<size_t>(column)] = row.Texts[static_cast<size_t>(column)];
     return ids;
+}
+
+// The values the validation checks: the texts shown, or the IDs kept behind them when the grid
+// shows names while the lists hide their IDs.
+TAccountIDs CheckedAccountValues(const TEnteredRow& row, const TTimesheetRules& rules)
+{
+    return rules.IDsInFirstColumn && rules.HideIDColumn ? SavedAccountIDs(row, rules) : row.Texts;
 }
 
 QString Required(const TTimesheetRules& rules, const TAccountIDs& values, int column, bool hasHours)
@@ -62,9 +61,7 @@ QString UnmatchedAccount(const TEnteredRow& row, const TTimesheetRules& rules)
 {
     for (int col = kClientColumn; col <= kActionColumn; ++col) {
         const auto i = static_cast<size_t>(col);
-        const bool typedByHand =
-            (col == kTaskColumn && rules.ManualTaskEntry) || (col == kPhaseColumn && rules.ManualPhaseEntry);
-        if (!typedByHand && !row.Texts[i].trimmed().isEmpty() && row.IDs[i].isEmpty())
+        if (!IsTypedByHand(col, rules) && !row.Texts[i].trimmed().isEmpty() && row.IDs[i].isEmpty())
             return row.Texts[i] + QLatin1Char(' ') + TranslateMsg(QStringLiteral("is not a valid")) +
                    QLatin1Char(' ') + rules.Terms[i] + QLatin1Char('.');
     }
