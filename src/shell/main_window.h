@@ -319,9 +319,9 @@ private:
     bool k = false;
     int iACol = 0;
     int iARow = 1;
-    bool bChanged = false;
     // Keys were typed into the date field since it last received the focus.
     bool dateTyped_ = false;
+    bool changingPeriod_ = false;
     TTimesheetModel timesheet_;
     QDate shownPickerDate_;
     bool shownOnce_ = false;

@@ -133,7 +133,7 @@ void TfrmTimeSheet::ApplyLogin()
     if (Config->LimitTasksByEmployee)
         DM->FillTaskCombo(*cboTask->List(), QString(), Config->LoginID, true);
     LoadTimeSheet(rgBillingTypeIndex());
-    bChanged = false;
+    dateTyped_ = false;
     if (DM->HasPendingLeaveRequests())
         MsgBox(TranslateMsg(QStringLiteral("You have unapproved leave times to review.")),
                mbOK | mbIconWarning);

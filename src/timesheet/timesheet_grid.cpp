@@ -367,6 +367,10 @@ bool TfrmTimeSheet::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == DateEdit1 && event->type() == QEvent::FocusOut) {
         DateEdit1Exit();
+    } else if (watched == DateEdit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+            dateTyped_ = true;
     } else if (event->type() == QEvent::MouseButtonPress &&
                (watched == cboEmployee || watched == cboEquipment)) {
         if (watched == cboEmployee)

@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -235,27 +236,29 @@ void TfrmTimeSheet::ShowStatus(const QString& text)
 void TfrmTimeSheet::DateEdit1CloseUp()
 {
     ChangePeriod();
-    bChanged = true;
+    dateTyped_ = false;
 }
 
-// A date typed and left is loaded, also when the typing ended on the same date; a date whose period
-// is not the one shown (typed after a calendar pick) is always loaded, so the field and the grid never
-// show different periods.
+// A date typed and left is loaded, also when the typing ended on the same date and also after a
+// calendar pick; a date whose period is not the one shown is always loaded, so the field and the grid
+// never show different periods.
 void TfrmTimeSheet::DateEdit1Exit()
 {
     const QDate typedStart = PeriodStart(PeriodKind(), Config->StartOfWeek, DateEdit1->date());
-    if ((!bChanged && dateTyped_) || typedStart != timesheet_.PeriodStart())
-        ChangePeriod();
-    bChanged = false;
+    const bool load = dateTyped_ || typedStart != timesheet_.PeriodStart();
     dateTyped_ = false;
+    if (load)
+        ChangePeriod();
 }
 
 // The save is offered before the columns change: a modified grid is saved with the columns of the
 // period it was typed in.
 void TfrmTimeSheet::ChangePeriod()
 {
-    if (!DatabaseReady() || Config->LoginID.isEmpty())
+    // The question below takes the focus from the date field, which would ask again.
+    if (!DatabaseReady() || Config->LoginID.isEmpty() || changingPeriod_)
         return;
+    const QScopedValueRollback changing(changingPeriod_, true);
     if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?"))) {
         DateEdit1->setDate(shownPickerDate_);
         return;

@@ -320,6 +320,21 @@ TEST_P(TimesheetHoursKept, ADateTypedAfterACalendarPickLoadsItsWeek)
     EXPECT_EQ(Grid()->Cells(kMonday, 1), "6.00");
 }
 
+TEST_P(TimesheetHoursKept, ADateTypedAndLeftReloadsEvenWhenItEndsOnTheSameDay)
+{
+    OpenE1Week();
+    AddTime("E1", kWeek, {"C1"}, 5); // saved meanwhile on another computer
+    auto* picker = window_->findChild<QDateEdit*>("DateEdit1");
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Up);
+    QTest::keyClick(picker, Qt::Key_Down);
+    ASSERT_EQ(picker->date(), kWeek);
+    Grid()->setFocus();
+    QApplication::processEvents();
+
+    EXPECT_EQ(Grid()->Cells(kMonday, 1), "5.00");
+}
+
 TEST_P(TimesheetHoursKept, ASaveThatCannotReachTheDatabaseSaysSo)
 {
     OpenE1Week();
