@@ -3,7 +3,7 @@
 // default timesheet file as an empty week loads it. Takes Google Benchmark's own flags.
 #include "config/default_timesheet.h"
 #include "platform/ini_file.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 
 #include <QApplication>
 #include <QCheckBox>

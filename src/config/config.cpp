@@ -3,7 +3,7 @@
 #include "config/shared_options.h"
 #include "data/scrambling.h"
 #include "platform/ini_file.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/errors.h"
 #include "util/log_file.h"
 #include "util/messages.h"

@@ -2,7 +2,7 @@
 
 #include "config/config.h"
 #include "data/dialect.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/addresses.h"
 #include "util/errors.h"
 #include "util/quor_strings.h"

@@ -1,11 +1,10 @@
 #include "data/data_module.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/connection.h"
 #include "data/shared_options_store.h"
 #include "data/sql.h"
-#include "mail/reminders.h"
-#include "shell/localizer.h"
 #include "util/errors.h"
 #include "util/messages.h"
 
@@ -55,8 +54,7 @@ TDM::TDM() : connectionName_(NewConnectionName())
 {
     CopySettingsFromConfig();
     TimerCheckForUnsubmittedTimesheets.setInterval(7200000);
-    QObject::connect(&TimerCheckForUnsubmittedTimesheets, &QTimer::timeout,
-                     [] { CheckForUnsubmittedTimesheets(); });
+    QObject::connect(&TimerCheckForUnsubmittedTimesheets, &QTimer::timeout, [this] { RunReminderCheck(); });
 }
 
 TDM::~TDM()
@@ -182,7 +180,13 @@ void TDM::Initialize()
     if (!Config->SendEmailReminders)
         return;
     TimerCheckForUnsubmittedTimesheets.start();
-    CheckForUnsubmittedTimesheets();
+    RunReminderCheck();
+}
+
+void TDM::RunReminderCheck()
+{
+    if (CheckReminders)
+        CheckReminders();
 }
 
 bool TDM::Reconnect()

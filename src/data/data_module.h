@@ -182,6 +182,10 @@ public:
     // Runs once the connection works and the shared options are loaded (main window initialisation,
     // reminder timer).
     std::function<void()> AfterConnected;
+    // The reminder check the timer runs; connected where the program starts, so that the data layer
+    // knows nothing of mail.
+    std::function<void()> CheckReminders;
+    void RunReminderCheck();
 
 private:
     void CopySettingsFromConfig();

@@ -7,7 +7,7 @@
 #include "data/password_hash.h"
 #include "data/sql.h"
 #include "data/text_limits.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/errors.h"
 #include "util/log_file.h"
 #include "util/messages.h"

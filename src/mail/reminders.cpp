@@ -4,7 +4,7 @@
 #include "data/data_module.h"
 #include "data/sql.h"
 #include "mail/mail.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/errors.h"
 #include "util/log_file.h"
 #include "util/quor_time.h"

@@ -2,7 +2,7 @@
 
 #include "config/config.h"
 #include "data/data_module.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "shell/help.h"
 #include "util/messages.h"
 

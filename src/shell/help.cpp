@@ -1,7 +1,7 @@
 #include "shell/help.h"
 
 #include "config/config.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/launch.h"
 #include "util/messages.h"
 

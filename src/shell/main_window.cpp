@@ -6,7 +6,7 @@
 #include "platform/ini_file.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "shell/tips_window.h"
 #include "util/messages.h"
 

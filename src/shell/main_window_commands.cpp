@@ -3,13 +3,12 @@
 #include "shell/main_window.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "config/options_window.h"
 #include "data/data_module.h"
-#include "mail/reminders.h"
 #include "platform/mf_string_grid.h"
 #include "shell/about_window.h"
 #include "shell/help.h"
-#include "shell/localizer.h"
 #include "shell/tips_window.h"
 
 #include <QApplication>
@@ -85,7 +84,7 @@ void TfrmTimeSheet::StartRemindersWhenSwitchedOn()
         !Config->SendEmailReminders)
         return;
     DM->TimerCheckForUnsubmittedTimesheets.start();
-    CheckForUnsubmittedTimesheets();
+    DM->RunReminderCheck();
 }
 
 void TfrmTimeSheet::LangExec()

@@ -11,7 +11,7 @@
 #include "platform/ini_file.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/messages.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "config/options_window.h"
 #include "data/data_module.h"
+#include "mail/reminders.h"
 #include "platform/qt_prompter.h"
 #include "shell/error_handler.h"
 #include "shell/main_window.h"
@@ -39,6 +40,7 @@ void ConnectAndInitialize(const QPointer<TfrmTimeSheet>& mainWindow,
         MsgBox(DM->ErrorMsg, mbOK | mbIconWarning);
         return offerSettings(mainWindow);
     };
+    ConnectReminders(*DM);
     DM->AfterConnected = [mainWindow] {
         if (mainWindow)
             mainWindow->Initialize();
@@ -49,6 +51,11 @@ void ConnectAndInitialize(const QPointer<TfrmTimeSheet>& mainWindow,
 constexpr int kStartUpAbandoned = 1;
 
 } // namespace
+
+void ConnectReminders(TDM& dm)
+{
+    dm.CheckReminders = [] { CheckForUnsubmittedTimesheets(); };
+}
 
 bool StartTallyhour(const TConnectionSettingsOffer& offerConnectionSettings)
 {

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QWidget;
+class TDM;
 
 // Shows the connection settings (the options window on its Network page) over the owner; 1 for OK.
 using TConnectionSettingsOffer = std::function<int(QWidget* owner)>;
@@ -19,3 +20,6 @@ int RunTallyhour(int argc, char** argv);
 bool StartTallyhour(const TConnectionSettingsOffer& offerConnectionSettings);
 // Frees the main window and the data module.
 void EndTallyhour();
+
+// The data module's reminder timer runs the reminder check.
+void ConnectReminders(TDM& dm);

@@ -1,7 +1,7 @@
 // The window side of TLocalizer: walks a window's widgets and its menu items and applies the
 // [Translations] section of the language file to them.
 
-#include "shell/localizer.h"
+#include "config/localizer.h"
 
 #include "platform/ini_file.h"
 

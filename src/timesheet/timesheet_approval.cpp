@@ -8,7 +8,7 @@
 #include "mail/mail.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "timesheet/approval_store.h"
 #include "util/busy_cursor.h"
 #include "util/messages.h"

@@ -8,7 +8,7 @@
 #include "data/data_module.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/busy_cursor.h"
 #include "util/errors.h"
 #include "util/messages.h"

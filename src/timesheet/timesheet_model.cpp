@@ -2,7 +2,7 @@
 
 #include "config/config.h"
 #include "data/text_limits.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/quor_time.h"
 
 #include <QLocale>

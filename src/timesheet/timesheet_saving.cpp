@@ -9,7 +9,7 @@
 #include "data/write_transaction.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/busy_cursor.h"
 #include "util/errors.h"
 #include "util/messages.h"

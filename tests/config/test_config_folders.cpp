@@ -1,6 +1,6 @@
 #include "config_fixture.h"
 
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "util/errors.h"
 #include "util/log_file.h"
 

@@ -1,4 +1,4 @@
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "support/temp_home.h"
 
 #include <QAbstractButton>

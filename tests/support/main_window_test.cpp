@@ -1,5 +1,7 @@
 #include "support/main_window_test.h"
 
+#include "shell/program.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -67,6 +69,7 @@ void MainWindowTest::Open(const std::function<void(TConfig&)>& options, bool sec
     window_->show();
     QApplication::setActiveWindow(window_.get());
     DM = new TDM();
+    ConnectReminders(*DM);
     ASSERT_TRUE(DM->Connect());
     Exec("DELETE FROM Config");
     if (security) {

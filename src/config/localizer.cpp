@@ -1,4 +1,4 @@
-#include "shell/localizer.h"
+#include "config/localizer.h"
 
 #include "config/config.h"
 #include "platform/file_stamp.h"

@@ -1,5 +1,5 @@
 #include "config/config.h"
-#include "shell/localizer.h"
+#include "config/localizer.h"
 #include "support/temp_home.h"
 
 #include <QDateTime>

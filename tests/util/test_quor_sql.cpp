@@ -1,4 +1,4 @@
-#include "billing/quor_sql.h"
+#include "util/quor_sql.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
