@@ -2,8 +2,8 @@
 // message and window translation with a complete language file, reading a large INI file, and the
 // default timesheet file as an empty week loads it. Takes Google Benchmark's own flags.
 #include "config/default_timesheet.h"
-#include "platform/ini_file.h"
 #include "config/localizer.h"
+#include "platform/ini_file.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "config/config.h"
 
+#include "config/localizer.h"
 #include "config/shared_options.h"
 #include "data/scrambling.h"
 #include "platform/ini_file.h"
-#include "config/localizer.h"
 #include "util/errors.h"
 #include "util/log_file.h"
 #include "util/messages.h"

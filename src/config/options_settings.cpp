@@ -1,8 +1,8 @@
 #include "config/options_settings.h"
 
 #include "config/config.h"
-#include "data/dialect.h"
 #include "config/localizer.h"
+#include "data/dialect.h"
 #include "util/addresses.h"
 #include "util/errors.h"
 #include "util/quor_strings.h"

@@ -4,12 +4,12 @@
 
 #include "config/config.h"
 #include "config/default_timesheet.h"
+#include "config/localizer.h"
 #include "config/secure.h"
 #include "data/data_module.h"
 #include "platform/ini_file.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "config/localizer.h"
 #include "util/errors.h"
 #include "util/launch.h"
 #include "util/messages.h"
@@ -546,7 +546,8 @@ QWidget* TfrmOptions::CreateEMailPage()
     btnViewEmailErrorLog->setObjectName(QStringLiteral("btnViewEmailErrorLog"));
 
     auto* fields = new QFormLayout(group);
-    for (QCheckBox* box : {chkSendEmailReminders, chkEmailOnApproved, chkUseMAPI, chkAuthentication, chkUseSSL})
+    for (QCheckBox* box :
+         {chkSendEmailReminders, chkEmailOnApproved, chkUseMAPI, chkAuthentication, chkUseSSL})
         fields->addRow(box);
     fields->addRow(lblEmailLoginID, edtEmailLoginID);
     fields->addRow(lblEmailPassword, edtEmailPassword);

@@ -7,14 +7,14 @@
 
 #include "data/data_module.h"
 
-#include "util/quor_sql.h"
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/lookup_list.h"
 #include "data/sql.h"
 #include "data/text_limits.h"
-#include "config/localizer.h"
 #include "util/messages.h"
 #include "util/periods.h"
+#include "util/quor_sql.h"
 #include "util/quor_strings.h"
 
 #include <QSet>

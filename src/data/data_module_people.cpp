@@ -3,11 +3,11 @@
 // the guaranteed Administrator account and the holiday balance that leave approval draws down.
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/data_module.h"
 #include "data/password_hash.h"
 #include "data/sql.h"
 #include "data/text_limits.h"
-#include "config/localizer.h"
 #include "util/errors.h"
 #include "util/log_file.h"
 #include "util/messages.h"
@@ -193,8 +193,10 @@ bool TDM::CheckLogin(const QString& employee, const QString& password, bool& pas
 
 bool TDM::IsActiveEmployee(const QString& employee)
 {
-    return HasRows(qry1, QStringLiteral("SELECT EmployeeID FROM Employees WHERE EmployeeID=:employee AND Active=:active"),
-                   {{QStringLiteral(":employee"), employee}, {QStringLiteral(":active"), Config->SQLTrue.toInt()}});
+    return HasRows(
+        qry1,
+        QStringLiteral("SELECT EmployeeID FROM Employees WHERE EmployeeID=:employee AND Active=:active"),
+        {{QStringLiteral(":employee"), employee}, {QStringLiteral(":active"), Config->SQLTrue.toInt()}});
 }
 
 bool TDM::ChangePassword(const QString& employee, const QString& oldPassword, const QString& newPassword)

@@ -1,10 +1,10 @@
 #include "mail/reminders.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/data_module.h"
 #include "data/sql.h"
 #include "mail/mail.h"
-#include "config/localizer.h"
 #include "util/errors.h"
 #include "util/log_file.h"
 #include "util/quor_time.h"

@@ -1,9 +1,9 @@
 #include "masterdata/change_password_window.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/data_module.h"
 #include "masterdata/login_window.h"
-#include "config/localizer.h"
 #include "shell/help.h"
 #include "util/messages.h"
 

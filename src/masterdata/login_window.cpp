@@ -1,8 +1,8 @@
 #include "masterdata/login_window.h"
 
 #include "config/config.h"
-#include "data/data_module.h"
 #include "config/localizer.h"
+#include "data/data_module.h"
 #include "shell/help.h"
 #include "util/messages.h"
 

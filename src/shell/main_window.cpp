@@ -1,12 +1,12 @@
 #include "shell/main_window.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "config/secure.h"
 #include "data/data_module.h"
 #include "platform/ini_file.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "config/localizer.h"
 #include "shell/tips_window.h"
 #include "util/messages.h"
 

@@ -4,6 +4,7 @@
 #include "shell/main_window.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "config/secure.h"
 #include "data/data_module.h"
 #include "masterdata/change_password_window.h"
@@ -11,7 +12,6 @@
 #include "platform/ini_file.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "config/localizer.h"
 #include "util/messages.h"
 
 #include <QApplication>

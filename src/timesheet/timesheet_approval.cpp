@@ -4,11 +4,11 @@
 #include "shell/main_window.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/data_module.h"
 #include "mail/mail.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "config/localizer.h"
 #include "timesheet/approval_store.h"
 #include "util/busy_cursor.h"
 #include "util/messages.h"

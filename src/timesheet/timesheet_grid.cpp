@@ -5,10 +5,10 @@
 #include "shell/main_window.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/data_module.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "config/localizer.h"
 #include "util/busy_cursor.h"
 #include "util/errors.h"
 #include "util/messages.h"

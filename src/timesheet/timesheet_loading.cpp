@@ -5,10 +5,10 @@
 
 #include "config/config.h"
 #include "config/default_timesheet.h"
+#include "config/localizer.h"
 #include "data/data_module.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "config/localizer.h"
 #include "util/busy_cursor.h"
 #include "util/messages.h"
 #include "util/quor_time.h"

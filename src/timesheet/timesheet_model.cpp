@@ -1,8 +1,8 @@
 #include "timesheet/timesheet_model.h"
 
 #include "config/config.h"
-#include "data/text_limits.h"
 #include "config/localizer.h"
+#include "data/text_limits.h"
 #include "util/quor_time.h"
 
 #include <QLocale>

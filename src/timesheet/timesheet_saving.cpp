@@ -5,11 +5,11 @@
 #include "shell/main_window.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/data_module.h"
 #include "data/write_transaction.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
-#include "config/localizer.h"
 #include "util/busy_cursor.h"
 #include "util/errors.h"
 #include "util/messages.h"
