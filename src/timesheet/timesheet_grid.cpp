@@ -567,9 +567,11 @@ void TfrmTimeSheet::cboActionsDropDown()
 QString TfrmTimeSheet::sgTimeSheetGetEditText(int col, int /*row*/, const QString& text) const
 {
     const double increment = Config->MinimumBillingIncrement;
-    if (!IsDayColumn(col) || text.trimmed().isEmpty() || increment <= 0)
+    double hours = 0;
+    // A text that is no number is shown as typed, for the user to mend.
+    if (!IsDayColumn(col) || increment <= 0 || !ParseHours(text, hours))
         return text;
-    return CellHours(text) < increment ? TwoDecimals(increment) : text;
+    return hours < increment ? TwoDecimals(increment) : text;
 }
 
 void TfrmTimeSheet::sgTimeSheetSetEditText(int col, int row, const QString& text)

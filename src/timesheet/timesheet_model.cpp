@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kMaxManualIDLength = 15;
-
 QString RowAndDay(int rowNumber, const QDate& day)
 {
     return TranslateMsg(QStringLiteral("Row")) + QLatin1Char(' ') + QString::number(rowNumber) +
@@ -76,21 +74,6 @@ QString CommentTooLong(const QString& where, int length)
 
 } // namespace
 
-bool ParseHours(const QString& text, double& hours)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    QLocale locale;
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = locale.toDouble(trimmed, &ok);
-    if (!ok || !qIsFinite(value))
-        return false;
-    hours = value;
-    return true;
-}
-
 QString HoursTextProblem(const QString& text, int rowNumber, const QDate& day)
 {
     if (text.trimmed().isEmpty())
@@ -108,8 +91,7 @@ QString DayHoursProblem(const QString& text, int rowNumber, const QDate& day)
 {
     if (QString problem = HoursTextProblem(text, rowNumber, day); !problem.isEmpty())
         return problem;
-    double hours = 0;
-    if (ParseHours(text, hours) && hours > 24)
+    if (CellHours(text) > 24)
         return RowAndDay(rowNumber, day) +
                TranslateMsg(QStringLiteral("more than 24 hours. A day is saved with at most 24 hours."));
     return QString();
@@ -281,7 +263,8 @@ QString TTimesheetModel::CheckRow(int rowNumber, TEnteredRow& row, const TTimesh
     for (int column : {kClientColumn, kProjectColumn, kTaskColumn})
         if (QString failure = Required(rules, values, column, hasHours); !failure.isEmpty())
             return failure;
-    if (rules.ManualTaskEntry && values[kTaskColumn].size() > kMaxManualIDLength)
+    if (rules.ManualTaskEntry &&
+        !TextFits(QStringLiteral("Tasks"), QStringLiteral("TaskID"), values[kTaskColumn]))
         return TranslateMsg(QStringLiteral("Tasks cannot be longer than 15 characters."));
     for (int column : {kPhaseColumn, kActionColumn})
         if (QString failure = Required(rules, values, column, hasHours); !failure.isEmpty())
@@ -303,8 +286,7 @@ QString TTimesheetModel::CheckDays(int rowNumber, TEnteredRow& row, bool& hasHou
         if (QString problem = HoursTextProblem(text, rowNumber, identity_.PeriodStart.addDays(day));
             !problem.isEmpty())
             return problem;
-        double hours = 0;
-        ParseHours(text, hours);
+        const double hours = CellHours(text);
         if (hours > 0)
             hasHours = true;
         if (hours > 24) {
@@ -321,7 +303,8 @@ QString TTimesheetModel::CheckDays(int rowNumber, TEnteredRow& row, bool& hasHou
 QString TTimesheetModel::CheckTextLengths(int rowNumber, const TEnteredRow& row,
                                           const TTimesheetRules& rules) const
 {
-    if (rules.ManualPhaseEntry && row.Texts[kPhaseColumn].size() > kMaxManualIDLength)
+    if (rules.ManualPhaseEntry &&
+        !TextFits(QStringLiteral("Phases"), QStringLiteral("PhaseID"), row.Texts[kPhaseColumn]))
         return TranslateMsg(QStringLiteral("Phases cannot be longer than 15 characters."));
     const int commentLength = TextColumnLength(identity_.Subject.Table, QStringLiteral("Comments"));
     if (commentLength <= 0)

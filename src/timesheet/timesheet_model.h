@@ -90,10 +90,6 @@ struct TRowCheck
 // hand); returns the failure to show, or an empty text.
 using TAccountCheck = std::function<QString(const TAccountIDs& values)>;
 
-// Hours as typed into a day cell: a number in the user's format, without thousands separators.
-// False for any other text; an empty or blank text is no hours and also false.
-bool ParseHours(const QString& text, double& hours);
-
 // Why the text of a day cell cannot be saved as hours (no number, or a negative one), naming the row
 // and the day; empty when it can, or when the cell is empty.
 QString HoursTextProblem(const QString& text, int rowNumber, const QDate& day);

@@ -110,13 +110,26 @@ void InsertManualAccount(QSqlQuery& query, const QString& table, const QString& 
 
 } // namespace
 
+bool ParseHours(const QString& text, double& hours)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = locale.toDouble(trimmed, &ok);
+    if (!ok || !qIsFinite(value))
+        return false;
+    hours = value;
+    return true;
+}
+
 double CellHours(const QString& text)
 {
-    try {
-        return ExtractNumber(text.trimmed());
-    } catch (const TError&) {
-        return 0.0;
-    }
+    double hours = 0;
+    ParseHours(text, hours);
+    return hours;
 }
 
 QString TwoDecimals(double hours)

@@ -33,7 +33,10 @@ enum TBillingType
     kOvertimeHours = 3
 };
 
-// The hours in a day cell's text, read leniently: the first number in it, 0 when there is none.
+// Hours as typed into a day cell: a number in the user's format, without thousands separators.
+// False for any other text; an empty or blank text is no hours and also false.
+bool ParseHours(const QString& text, double& hours);
+// The hours of a day cell's text; 0 for an empty cell or a text that is no number.
 double CellHours(const QString& text);
 // Hours as the grid shows them: two decimals in the user's number format.
 QString TwoDecimals(double hours);

@@ -35,6 +35,7 @@ TEST_P(TimesheetSaving, HoursBelowTheMinimumIncrementAreStoredAsTheIncrement)
     EXPECT_EQ(StoredTime("E1"), QStringList({"2026-11-02 C1     0.25  0", "2026-11-03 C1     0.25  0"}));
     EXPECT_EQ(RowTexts(1)[kMonday], "0.10") << "the grid keeps what was typed until it is loaded again";
     EXPECT_EQ(Grid()->OnGetEditText(kMonday, 1, "0.10"), "0.25") << "the editor opens with the increment";
+    EXPECT_EQ(Grid()->OnGetEditText(kMonday, 1, "abc"), "abc") << "a text that is no number stays to be mended";
 }
 
 TEST_P(TimesheetSaving, LongDaysAreQuestionedInOrderAndCutAt24Hours)
