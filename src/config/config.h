@@ -178,6 +178,9 @@ public:
     // The folder lookup; tests replace it to simulate missing folders.
     void SetFolderLookup(TFolderLookup lookup) { folderLookup_ = std::move(lookup); }
 
+    // Points the translator at the configured language's file in the data folder's languages.
+    void PointTranslatorAtLanguage();
+
 private:
     void ResolveUserDataPath(const TSpecialFolders& folders);
     void MoveOldFiles(const TSpecialFolders& folders) const;
@@ -199,7 +202,6 @@ private:
     void ResolveReportsPath(const QString& stored);
     QString StoredReportsPath() const;
     QString DefaultReportsPath() const;
-    void PointTranslatorAtLanguage();
 
     // Quiet error log; lines logged before DataPath is known are kept and written once it is.
     void LogQuietly(const QString& line);

@@ -1,6 +1,7 @@
 #include "config/options_window.h"
 
-#include "shell/help.h"
+#include "platform/form_kit.h"
+#include "platform/help.h"
 
 #include "config/config.h"
 #include "config/default_timesheet.h"
@@ -42,7 +43,6 @@
 namespace {
 
 const QString kAdoProtocol = QStringLiteral("ado");
-const QString kEnglish = QStringLiteral("English");
 constexpr int kMaxInvoicePrefixLength = 6;
 // Stored IDs of this length or more are taken for names already.
 constexpr int kLongestStoredID = 15;
@@ -174,26 +174,6 @@ void SelectText(QWidget* field)
     else if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
         combo->lineEdit()->selectAll();
     field->setFocus();
-}
-
-// Only the last path element of the language name counts, so a stored name cannot point outside
-// the languages folder.
-QString LanguageFileOf(const QString& language)
-{
-    const qsizetype separator = std::max(language.lastIndexOf(u'/'), language.lastIndexOf(u'\\'));
-    return Config->DataPath + QStringLiteral("Languages/") + language.mid(separator + 1) +
-           QStringLiteral(".lng");
-}
-
-void WritePlacement(const QWidget* window, TIniFile& ini)
-{
-    const QString section = window->objectName();
-    const QRect geometry = window->normalGeometry();
-    ini.WriteInteger(section, QStringLiteral("Height"), geometry.height());
-    ini.WriteInteger(section, QStringLiteral("Left"), geometry.left());
-    ini.WriteInteger(section, QStringLiteral("Top"), geometry.top());
-    ini.WriteInteger(section, QStringLiteral("Width"), geometry.width());
-    ini.WriteBool(section, QStringLiteral("Maximized"), window->isMaximized());
 }
 
 } // namespace
@@ -635,7 +615,6 @@ void TfrmOptions::ConnectHandlers()
 {
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpContext); });
     connect(spdbtnFont, &QPushButton::clicked, this, [this] { spdbtnFontClick(); });
     connect(btnADO, &QPushButton::clicked, this, [this] { btnADOClick(); });
     connect(btnViewEmailErrorLog, &QPushButton::clicked, this, [this] { btnViewEmailErrorLogClick(); });
@@ -660,16 +639,8 @@ void TfrmOptions::ConnectHandlers()
 
 void TfrmOptions::FormCreate()
 {
-    if (Config->Language != kEnglish) {
-        Config->Localizer->LanguageFile = LanguageFileOf(Config->Language);
-        Config->Localizer->TranslateForm(this);
-    }
-    if (!Config->Font.Name.isEmpty()) {
-        QFont font(Config->Font.Name);
-        if (Config->Font.Size > 0)
-            font.setPointSize(Config->Font.Size);
-        setFont(font);
-    }
+    // The window writes its placement when it closes; it opens where the program puts it.
+    PrepareForm(this, {.KeepPlacement = false, .HelpContext = kHelpContext, .HelpButton = btnHelp});
     HideDataPage();
     lblCompressionLevel->setEnabled(false);
     seCompressionLevel->setEnabled(false);
@@ -737,13 +708,7 @@ void TfrmOptions::done(int result)
 
 void TfrmOptions::FormClose()
 {
-    try {
-        TIniFile ini(Config->UserIniFile);
-        WritePlacement(this, ini);
-        ini.Save(Config->UserIniFile);
-    } catch (const std::exception& error) {
-        MsgBox(ExceptionText(error), mbOK | mbIconWarning);
-    }
+    SavePlacement(this);
 }
 
 void TfrmOptions::chkDefaultToPreviousWeeksTimesheetClick()

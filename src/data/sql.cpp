@@ -129,7 +129,11 @@ double TRows::Real(const QString& column) const
 
 bool TRows::Flag(const QString& column) const
 {
-    const QVariant value = Value(column);
+    return FlagOf(Value(column));
+}
+
+bool FlagOf(const QVariant& value)
+{
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     if (value.typeId() == QMetaType::QString) {

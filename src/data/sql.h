@@ -55,6 +55,8 @@ using TParams = QList<std::pair<QString, QVariant>>;
 QVariant OptionalRef(const QString& id);
 // A null text value, for columns that are left NULL.
 QVariant NullText();
+// A flag column's value: an integer (non-zero is true), a boolean, or the text of either.
+bool FlagOf(const QVariant& value);
 
 // The rows of an opened statement, read by column name without regard to case.
 class TRows

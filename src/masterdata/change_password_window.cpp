@@ -4,7 +4,7 @@
 #include "config/localizer.h"
 #include "data/data_module.h"
 #include "masterdata/login_window.h"
-#include "shell/help.h"
+#include "platform/help.h"
 #include "util/messages.h"
 
 #include <QFormLayout>

@@ -3,7 +3,8 @@
 #include "config/config.h"
 #include "config/localizer.h"
 #include "data/data_module.h"
-#include "shell/help.h"
+#include "platform/form_kit.h"
+#include "platform/help.h"
 #include "util/messages.h"
 
 #include <QComboBox>
@@ -24,33 +25,6 @@ namespace {
 const QString kAdministrator = QStringLiteral("Administrator");
 constexpr int kMaxLoginIDLength = 15;
 constexpr int kMaxPasswordLength = 10;
-
-void ApplyConfiguredFont(QWidget* form)
-{
-    if (Config->Font.Name.isEmpty())
-        return;
-    QFont font(Config->Font.Name);
-    if (Config->Font.Size > 0)
-        font.setPointSize(Config->Font.Size);
-    form->setFont(font);
-}
-
-// Only the last path element of the language name counts, so a stored name cannot point outside
-// the languages folder.
-QString LanguageFileOf(const QString& language)
-{
-    const qsizetype separator = std::max(language.lastIndexOf(u'/'), language.lastIndexOf(u'\\'));
-    return Config->DataPath + QStringLiteral("Languages/") + language.mid(separator + 1) +
-           QStringLiteral(".lng");
-}
-
-void TranslateWhenNotEnglish(QWidget* form)
-{
-    if (Config->Language == QLatin1String("English"))
-        return;
-    Config->Localizer->LanguageFile = LanguageFileOf(Config->Language);
-    Config->Localizer->TranslateForm(form);
-}
 
 void CentreOnScreen(QWidget* form)
 {
@@ -85,8 +59,8 @@ QLabel* NewFieldLabel(const QString& name, const QString& caption, QWidget* fiel
 
 void PrepareShownDialog(QWidget* form)
 {
-    ApplyConfiguredFont(form);
-    TranslateWhenNotEnglish(form);
+    // These dialogs always open in the middle of the screen, wherever they were moved last time.
+    PrepareForm(form, {.KeepPlacement = false});
     CentreOnScreen(form);
     form->raise();
     form->activateWindow();

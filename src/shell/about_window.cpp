@@ -1,7 +1,7 @@
 #include "shell/about_window.h"
 
 #include "masterdata/login_window.h"
-#include "shell/help.h"
+#include "platform/help.h"
 #include "util/launch.h"
 
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "config/localizer.h"
 #include "config/secure.h"
 #include "data/data_module.h"
+#include "platform/form_kit.h"
 #include "platform/ini_file.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
@@ -42,7 +43,6 @@ TfrmTimeSheet* frmTimeSheet = nullptr;
 namespace {
 
 constexpr int kTrimMemoryInterval = 600000; // ten minutes
-const QString kPlacementSection = QStringLiteral("frmTimeSheet");
 
 QAction* NewCommand(QWidget* owner, const char* name, const QString& caption,
                     const QKeySequence& shortcut = {}, const QString& hint = {})
@@ -418,8 +418,7 @@ void TfrmTimeSheet::FormCreate()
     Config->Initialize();
     sgTimeSheet->SetRowCount(Config->TimesheetRows + 1);
     RefreshPeriodColumns();
-    ApplyConfiguredFont();
-    TranslateWhenNotEnglish();
+    PrepareForm(this, {.KeepPlacement = false});
     LoadBillingTypeCaptions();
     if (Config->ShowTips)
         ShowTipOfTheDay(this);
@@ -433,25 +432,6 @@ void TfrmTimeSheet::FormDestroy()
     TConfig* config = Config;
     Config = nullptr;
     delete config;
-}
-
-void TfrmTimeSheet::ApplyConfiguredFont()
-{
-    if (Config->Font.Name.isEmpty())
-        return;
-    QFont font(Config->Font.Name);
-    if (Config->Font.Size > 0)
-        font.setPointSize(Config->Font.Size);
-    setFont(font);
-}
-
-void TfrmTimeSheet::TranslateWhenNotEnglish()
-{
-    if (Config->Language == QLatin1String("English"))
-        return;
-    Config->Localizer->LanguageFile =
-        Config->DataPath + QStringLiteral("Languages/") + Config->Language + QStringLiteral(".lng");
-    Config->Localizer->TranslateForm(this);
 }
 
 void TfrmTimeSheet::LoadBillingTypeCaptions()
@@ -474,25 +454,10 @@ void TfrmTimeSheet::changeEvent(QEvent* event)
         FormActivate();
 }
 
+// The placement is restored at every activation, as the window always has done.
 void TfrmTimeSheet::FormActivate()
 {
-    if (!Config)
-        return;
-    const TIniFile ini(Config->UserIniFile);
-    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
-    const int height = ini.ReadInteger(kPlacementSection, QStringLiteral("Height"), this->height());
-    int left = ini.ReadInteger(kPlacementSection, QStringLiteral("Left"), -1);
-    int top = ini.ReadInteger(kPlacementSection, QStringLiteral("Top"), -1);
-    const int width = ini.ReadInteger(kPlacementSection, QStringLiteral("Width"), this->width());
-    const bool maximized = ini.ReadBool(kPlacementSection, QStringLiteral("Maximized"), isMaximized());
-    if (top + height > screen.height())
-        top = screen.height() - height;
-    if (left + width > screen.width())
-        left = screen.width() - width;
-    if (maximized)
-        showMaximized();
-    else if (height >= 0 && left >= 0 && top >= 0 && width >= 0)
-        setGeometry(left, top, width, height);
+    RestorePlacement(this);
 }
 
 void TfrmTimeSheet::closeEvent(QCloseEvent* event)
@@ -524,13 +489,8 @@ void TfrmTimeSheet::SaveLayout()
 {
     TIniFile ini(Config->UserIniFile);
     sgTimeSheet->SaveColWidths(ini);
-    const QRect place = isMaximized() ? normalGeometry() : geometry();
-    ini.WriteInteger(kPlacementSection, QStringLiteral("Height"), place.height());
-    ini.WriteInteger(kPlacementSection, QStringLiteral("Left"), place.left());
-    ini.WriteInteger(kPlacementSection, QStringLiteral("Top"), place.top());
-    ini.WriteInteger(kPlacementSection, QStringLiteral("Width"), place.width());
-    ini.WriteBool(kPlacementSection, QStringLiteral("Maximized"), isMaximized());
     ini.UpdateFile();
+    SavePlacement(this);
 }
 
 // A timesheet this user may not save (another user's, a project's, a closed or locked week) is not

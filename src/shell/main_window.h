@@ -77,8 +77,6 @@ private:
     // False when the window stays open: the hours typed could not be saved.
     bool FormClose();
     void FormDestroy();
-    void ApplyConfiguredFont();
-    void TranslateWhenNotEnglish();
     void LoadBillingTypeCaptions();
     void SaveLayout();
     void Exit1Click();

@@ -6,9 +6,9 @@
 #include "config/localizer.h"
 #include "config/options_window.h"
 #include "data/data_module.h"
+#include "platform/help.h"
 #include "platform/mf_string_grid.h"
 #include "shell/about_window.h"
-#include "shell/help.h"
 #include "shell/tips_window.h"
 
 #include <QApplication>
@@ -89,8 +89,7 @@ void TfrmTimeSheet::StartRemindersWhenSwitchedOn()
 
 void TfrmTimeSheet::LangExec()
 {
-    Config->Localizer->LanguageFile =
-        Config->AppPath + QStringLiteral("Languages/") + Config->Language + QStringLiteral(".lng");
+    Config->PointTranslatorAtLanguage();
     Config->Localizer->TranslateForm(this);
     const bool rightToLeft =
         Config->Language == QLatin1String("Arabic") || Config->Language == QLatin1String("Hebrew");

@@ -5,7 +5,7 @@
 #include "data/data_module.h"
 #include "mail/reminders.h"
 #include "platform/qt_prompter.h"
-#include "shell/error_handler.h"
+#include "platform/error_handler.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 #include "util/messages.h"

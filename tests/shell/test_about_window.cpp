@@ -1,7 +1,7 @@
 #include "shell/about_window.h"
 
-#include "help_fixture.h"
-#include "shell/help.h"
+#include "support/help_fixture.h"
+#include "platform/help.h"
 
 #include <QLabel>
 #include <QPushButton>

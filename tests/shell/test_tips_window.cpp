@@ -1,6 +1,6 @@
 #include "shell/tips_window.h"
 
-#include "help_fixture.h"
+#include "support/help_fixture.h"
 #include "platform/ini_file.h"
 
 #include <QApplication>

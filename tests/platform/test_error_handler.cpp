@@ -1,4 +1,4 @@
-#include "shell/error_handler.h"
+#include "platform/error_handler.h"
 
 #include "support/recording_prompter.h"
 #include "util/errors.h"

@@ -1,4 +1,4 @@
-#include "shell/error_handler.h"
+#include "platform/error_handler.h"
 
 #include "util/errors.h"
 #include "util/log_file.h"

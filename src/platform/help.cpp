@@ -1,4 +1,4 @@
-#include "shell/help.h"
+#include "platform/help.h"
 
 #include "config/config.h"
 #include "config/localizer.h"

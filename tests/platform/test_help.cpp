@@ -1,6 +1,6 @@
-#include "shell/help.h"
+#include "platform/help.h"
 
-#include "help_fixture.h"
+#include "support/help_fixture.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>

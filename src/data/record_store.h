@@ -1,0 +1,53 @@
+#pragma once
+// One keyed record of a master-data table (an employee, a client, a project...): read it by its key,
+// ask whether a key is taken, insert, update (renaming it when the key changes) and delete it.
+// Every value is bound; the table and column names are the program's own.
+
+#include "data/sql.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class TDM;
+
+struct TRecordTable
+{
+    QString Table;
+    QString KeyColumn;
+    // The column the existence question reads: "Active", or the key where the table has no flag.
+    QString ExistsColumn;
+    // Columns of the same table that refer to its key (an employee's manager). Databases that
+    // cannot cascade a rename within one table refuse it, so a rename carries these itself.
+    QStringList SelfReferences;
+};
+
+// The columns of a record in the order the statements name them.
+using TRecordValues = QList<std::pair<QString, QVariant>>;
+
+// A stored record's columns, found by name without regard to case.
+class TStoredRecord
+{
+public:
+    void Set(const QString& column, const QVariant& value) { values_.insert(column.toLower(), value); }
+    QVariant Value(const QString& column) const { return values_.value(column.toLower()); }
+    QString Text(const QString& column) const { return Value(column).toString(); }
+    bool Flag(const QString& column) const { return FlagOf(Value(column)); }
+    bool IsNull(const QString& column) const { return Value(column).isNull(); }
+
+private:
+    QHash<QString, QVariant> values_;
+};
+
+// The record whose key is key; none when no row has it.
+std::optional<TStoredRecord> ReadRecord(TDM& dm, const TRecordTable& table, const QString& key);
+bool RecordExists(TDM& dm, const TRecordTable& table, const QString& key);
+// Each throws EDatabaseError when the database refuses; nothing is left half written.
+void InsertRecord(TDM& dm, const TRecordTable& table, const TRecordValues& values);
+// Writes values over the record whose key is oldKey. When values give the key column a new value
+// the record is renamed: the references the database cascades follow by themselves, the table's
+// own references (SelfReferences) are carried in the same transaction.
+void UpdateRecord(TDM& dm, const TRecordTable& table, const QString& oldKey, const TRecordValues& values);
+void DeleteRecord(TDM& dm, const TRecordTable& table, const QString& key);

@@ -1,0 +1,692 @@
+#include "masterdata/record_window.h"
+
+#include "config/localizer.h"
+#include "data/data_module.h"
+#include "data/lookup_list.h"
+#include "platform/error_handler.h"
+#include "platform/form_kit.h"
+#include "platform/help.h"
+#include "platform/lookup_combo.h"
+#include "util/errors.h"
+#include "util/messages.h"
+#include "util/quor_strings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kKeyLength = 15;
+constexpr int kIdColumnWidth = 75;
+constexpr int kNameColumnWidth = 100;
+
+const QString kLinksMessage = QStringLiteral(
+    "This record cannot be deleted due to links to other tables. You must delete all records in "
+    "the other tables that reference this ID field first.");
+
+QString TwoDecimalsText(double value)
+{
+    return QLocale().toString(value, 'f', 2);
+}
+
+// "edtName" → "lblName", "cboManager" → "lblManager".
+QString DefaultLabelName(const QString& controlName)
+{
+    return QStringLiteral("lbl") + controlName.mid(3);
+}
+
+void SetListColumns(TLookupList& list)
+{
+    list.SetColumnWidth(list.IdColumn(), kIdColumnWidth);
+    list.SetColumnWidth(1, 1);
+    list.SetColumnWidth(list.NameColumn(), kNameColumnWidth);
+}
+
+} // namespace
+
+TRecordWindow::TRecordWindow(TRecordWindowDescriptor descriptor, QWidget* parent)
+    : QDialog(parent), descriptor_(std::move(descriptor))
+{
+    setObjectName(descriptor_.ObjectName);
+    setWindowTitle(descriptor_.Caption);
+    setModal(true);
+    CreateControls();
+}
+
+void TRecordWindow::CreateControls()
+{
+    recordItems_ = new TLookupList(this);
+    SetListColumns(*recordItems_);
+    recordList_ = new TLookupCombo(this);
+    recordList_->setObjectName(descriptor_.ListName);
+    recordList_->SetList(recordItems_);
+    keyEdit_ = new QLineEdit(this);
+    keyEdit_->setObjectName(descriptor_.KeyEditName);
+    keyEdit_->setMaxLength(kKeyLength);
+    keyEdit_->hide();
+    keyLabel_ = new QLabel(descriptor_.KeyCaption, this);
+    keyLabel_->setObjectName(descriptor_.KeyLabelName);
+    keyLabel_->setBuddy(recordList_);
+
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(recordList_, 1);
+    keyRow->addWidget(keyEdit_, 1);
+    fieldPanel_ = new QFormLayout;
+    fieldPanel_->addRow(keyLabel_, keyRow);
+
+    const auto newButton = [this](const QString& name, const QString& caption) {
+        auto* button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        return button;
+    };
+    btnNew = newButton(QStringLiteral("btnNew"), QStringLiteral("&New"));
+    btnEdit = newButton(QStringLiteral("btnEdit"), QStringLiteral("&Edit"));
+    btnSave = newButton(QStringLiteral("btnSave"), QStringLiteral("&Save"));
+    btnDelete = newButton(QStringLiteral("btnDelete"), QStringLiteral("&Delete"));
+    btnHelp = newButton(QStringLiteral("btnHelp"), QStringLiteral("&Help"));
+    btnOK = newButton(QStringLiteral("btnOK"), QStringLiteral("OK"));
+    btnOK->setDefault(true);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {btnNew, btnEdit, btnSave, btnDelete, btnHelp})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fieldPanel_, 1);
+    layout->addLayout(buttons);
+
+    connect(recordList_, &QComboBox::activated, this, [this] { RecordListClick(); });
+    connect(keyEdit_, &QLineEdit::editingFinished, this, [this] { KeyEditExit(); });
+    connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+// ---- the fields ----
+
+QLabel* TRecordWindow::AddRow(QWidget* control, const QString& caption, const QString& labelName)
+{
+    if (caption.isEmpty()) {
+        fieldPanel_->addRow(QString(), control);
+        return nullptr;
+    }
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(labelName.isEmpty() ? DefaultLabelName(control->objectName()) : labelName);
+    label->setBuddy(control);
+    fieldPanel_->addRow(label, control);
+    return label;
+}
+
+template <class T>
+T* TRecordWindow::AddField(T* control, const QString& column, TKind kind, const QString& caption,
+                           const QString& labelName)
+{
+    fields_.append({column, control, kind, {}});
+    AddRow(control, caption, labelName);
+    return control;
+}
+
+QLineEdit* TRecordWindow::AddText(const QString& column, const QString& controlName, const QString& caption,
+                                  int maxLength, const QString& labelName)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(controlName);
+    edit->setMaxLength(maxLength);
+    return AddField(edit, column, TKind::Text, caption, labelName);
+}
+
+QLineEdit* TRecordWindow::AddRate(const QString& column, const QString& controlName, const QString& caption,
+                                  const QString& labelName)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(controlName);
+    edit->setAlignment(Qt::AlignRight);
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { edtRateExit(edit); });
+    return AddField(edit, column, TKind::Rate, caption, labelName);
+}
+
+QLineEdit* TRecordWindow::AddWholeNumber(const QString& column, const QString& controlName,
+                                         const QString& caption, const QString& labelName)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(controlName);
+    edit->setAlignment(Qt::AlignRight);
+    return AddField(edit, column, TKind::WholeNumber, caption, labelName);
+}
+
+QCheckBox* TRecordWindow::AddFlag(const QString& column, const QString& controlName, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(controlName);
+    box->setTristate(true);
+    // A click moves between ticked and not ticked; the third state only marks "not set yet".
+    connect(box, &QCheckBox::clicked, box,
+            [box](bool checked) { box->setCheckState(checked ? Qt::Checked : Qt::Unchecked); });
+    return AddField(box, column, TKind::Flag, QString(), QString());
+}
+
+TLookupCombo* TRecordWindow::AddPick(const QString& column, const QString& controlName,
+                                     const QString& caption, std::function<void(TLookupList&)> fill,
+                                     const QString& labelName)
+{
+    auto* items = new TLookupList(this);
+    SetListColumns(*items);
+    auto* pick = new TLookupCombo(this);
+    pick->setObjectName(controlName);
+    pick->SetList(items);
+    fields_.append({column, pick, TKind::Pick, std::move(fill)});
+    AddRow(pick, caption, labelName);
+    return pick;
+}
+
+QDateEdit* TRecordWindow::AddDate(const QString& column, const QString& controlName, const QString& caption,
+                                  const QString& labelName)
+{
+    auto* picker = new QDateEdit(QDate::currentDate(), this);
+    picker->setObjectName(controlName);
+    picker->setCalendarPopup(true);
+    return AddField(picker, column, TKind::Date, caption, labelName);
+}
+
+QComboBox* TRecordWindow::AddItemIndex(const QString& column, const QString& controlName,
+                                       const QString& caption, const QStringList& items,
+                                       const QString& labelName)
+{
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(controlName);
+    combo->addItems(items);
+    return AddField(combo, column, TKind::ItemIndex, caption, labelName);
+}
+
+QComboBox* TRecordWindow::AddItemText(const QString& column, const QString& controlName,
+                                      const QString& caption, const QStringList& items, int maxLength,
+                                      const QString& labelName)
+{
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(controlName);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    combo->lineEdit()->setMaxLength(maxLength);
+    return AddField(combo, column, TKind::ItemText, caption, labelName);
+}
+
+void TRecordWindow::AddOwnField(QWidget* control, const QString& caption, const QString& labelName)
+{
+    AddField(control, QString(), TKind::Own, caption, labelName);
+}
+
+void TRecordWindow::SetTermLabel(QLabel* label, std::function<QString()> text)
+{
+    termLabels_.append({label, std::move(text)});
+}
+
+QLabel* TRecordWindow::LabelOf(const QWidget* control) const
+{
+    return qobject_cast<QLabel*>(fieldPanel_->labelForField(const_cast<QWidget*>(control)));
+}
+
+void TRecordWindow::RefillPick(TLookupCombo* pick)
+{
+    for (const TField& field : fields_) {
+        if (field.Control != pick || !field.Fill)
+            continue;
+        const QString chosen = pick->CurrentID();
+        field.Fill(*pick->List());
+        pick->SetCurrentID(chosen);
+    }
+}
+
+// ---- the shared operations ----
+
+void TRecordWindow::LoadRecord(const QString& id)
+{
+    std::optional<TStoredRecord> record;
+    if (!id.isEmpty())
+        record = ReadRecord(*DM, descriptor_.Table, id);
+    if (!record) {
+        ClearFields();
+        AfterLoad(nullptr);
+        return;
+    }
+    for (const TField& field : fields_)
+        LoadField(field, *record);
+    AfterLoad(&*record);
+    btnEdit->setEnabled(true);
+    btnDelete->setEnabled(true);
+}
+
+void TRecordWindow::LoadField(const TField& field, const TStoredRecord& record)
+{
+    const QVariant value = record.Value(field.Column);
+    switch (field.Kind) {
+    case TKind::Text:
+        static_cast<QLineEdit*>(field.Control)->setText(value.toString());
+        break;
+    case TKind::Rate:
+        static_cast<QLineEdit*>(field.Control)
+            ->setText(value.isNull() ? QString() : TwoDecimalsText(value.toDouble()));
+        break;
+    case TKind::WholeNumber:
+        static_cast<QLineEdit*>(field.Control)
+            ->setText(value.isNull() ? QString() : QString::number(value.toLongLong()));
+        break;
+    case TKind::Flag:
+        static_cast<QCheckBox*>(field.Control)->setCheckState(FlagOf(value) ? Qt::Checked : Qt::Unchecked);
+        break;
+    case TKind::Pick:
+        static_cast<TLookupCombo*>(field.Control)->SetCurrentID(value.toString());
+        break;
+    case TKind::Date:
+        static_cast<QDateEdit*>(field.Control)
+            ->setDate(value.toDate().isValid() ? value.toDate() : QDate::currentDate());
+        break;
+    case TKind::ItemIndex: {
+        auto* combo = static_cast<QComboBox*>(field.Control);
+        const int index = value.isNull() ? -1 : value.toInt();
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+        break;
+    }
+    case TKind::ItemText: {
+        auto* combo = static_cast<QComboBox*>(field.Control);
+        const int index = combo->findText(value.toString(), Qt::MatchFixedString);
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+        combo->setEditText(value.toString());
+        break;
+    }
+    case TKind::Own:
+        break;
+    }
+}
+
+void TRecordWindow::ClearFields()
+{
+    for (const TField& field : fields_)
+        ClearField(field);
+    recordList_->ClearChoice();
+    recordList_->setEditText(QString());
+    btnEdit->setEnabled(false);
+    btnDelete->setEnabled(false);
+}
+
+void TRecordWindow::ClearField(const TField& field)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(field.Control))
+        edit->clear();
+    else if (auto* pick = qobject_cast<TLookupCombo*>(field.Control))
+        pick->ClearChoice();
+    else if (auto* combo = qobject_cast<QComboBox*>(field.Control))
+        combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    else if (auto* box = qobject_cast<QCheckBox*>(field.Control))
+        box->setCheckState(Qt::PartiallyChecked);
+    else if (auto* picker = qobject_cast<QDateEdit*>(field.Control))
+        picker->setDate(QDate::currentDate());
+}
+
+void TRecordWindow::SetReadOnly(bool readOnly)
+{
+    for (const TField& field : fields_)
+        field.Control->setEnabled(!readOnly);
+}
+
+QVariant TRecordWindow::ValueOf(const TField& field) const
+{
+    switch (field.Kind) {
+    case TKind::Text:
+        return static_cast<QLineEdit*>(field.Control)->text();
+    case TKind::Rate:
+        return ExtractNumber(static_cast<QLineEdit*>(field.Control)->text());
+    case TKind::WholeNumber:
+        return ExtractInteger(static_cast<QLineEdit*>(field.Control)->text());
+    case TKind::Flag:
+        return static_cast<QCheckBox*>(field.Control)->checkState() == Qt::Checked ? 1 : 0;
+    case TKind::Pick:
+        return OptionalRef(static_cast<TLookupCombo*>(field.Control)->CurrentID());
+    case TKind::Date:
+        return static_cast<QDateEdit*>(field.Control)->date();
+    case TKind::ItemIndex:
+        return static_cast<QComboBox*>(field.Control)->currentIndex();
+    case TKind::ItemText:
+        return static_cast<QComboBox*>(field.Control)->currentText();
+    case TKind::Own:
+        break;
+    }
+    return QVariant();
+}
+
+const TRecordWindow::TField* TRecordWindow::FieldOfColumn(const QString& column) const
+{
+    for (const TField& field : fields_) {
+        if (field.Column.compare(column, Qt::CaseInsensitive) == 0)
+            return &field;
+    }
+    return nullptr;
+}
+
+QWidget* TRecordWindow::FieldControl(const QString& column) const
+{
+    const TField* field = FieldOfColumn(column);
+    return field ? field->Control : nullptr;
+}
+
+void TRecordWindow::AddValuesToSave(TRecordValues& values, bool)
+{
+    for (const TField& field : fields_) {
+        if (field.Kind != TKind::Own)
+            values.append({field.Column, ValueOf(field)});
+    }
+}
+
+void TRecordWindow::AfterLoad(const TStoredRecord*) {}
+
+void TRecordWindow::AfterSave(const QString&) {}
+
+void TRecordWindow::NormaliseNumbers()
+{
+    for (const TField& field : fields_) {
+        auto* edit = qobject_cast<QLineEdit*>(field.Control);
+        if (field.Kind == TKind::Rate)
+            edit->setText(TwoDecimalsText(ExtractNumber(edit->text())));
+        else if (field.Kind == TKind::WholeNumber)
+            edit->setText(QString::number(ExtractInteger(edit->text())));
+    }
+}
+
+bool TRecordWindow::CheckKeyAndRequired()
+{
+    if (keyEdit_->text().trimmed().isEmpty()) {
+        Warn(QStringLiteral("You must enter an ID."));
+        keyEdit_->setFocus();
+        return false;
+    }
+    if (descriptor_.RequiredColumn.isEmpty())
+        return true;
+    const TField* required = FieldOfColumn(descriptor_.RequiredColumn);
+    if (required && ValueOf(*required).toString().isEmpty()) {
+        Warn(descriptor_.RequiredMessage);
+        required->Control->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TRecordWindow::SaveRecord()
+{
+    if (!CheckKeyAndRequired() || !CheckFields())
+        return false;
+    NormaliseNumbers();
+    const QString typedKey = keyEdit_->text();
+    const QString lookupKey = sOldKey.isEmpty() ? typedKey : sOldKey;
+    bool exists = false;
+    try {
+        exists = !lookupKey.isEmpty() && RecordExists(*DM, descriptor_.Table, lookupKey);
+    } catch (const std::exception& error) {
+        MsgBox(ExceptionText(error), mbOK | mbIconWarning);
+        return false;
+    }
+    if (exists && sOldKey.isEmpty() &&
+        ConfirmMsg(Translated(QStringLiteral("This record already exists. Do you want to replace it?")),
+                   mbYesNo) != idYes)
+        return false;
+    if (!WriteRecord(lookupKey, exists))
+        return false;
+    EnterBrowseMode();
+    FillLists();
+    recordList_->SetCurrentID(typedKey);
+    SetChangeFlag();
+    AfterSave(typedKey);
+    return true;
+}
+
+// A database that refuses the record keeps the window as it was, with the values typed, so the user
+// can correct them or try again.
+bool TRecordWindow::WriteRecord(const QString& lookupKey, bool exists)
+{
+    TRecordValues values;
+    values.append({descriptor_.Table.KeyColumn, keyEdit_->text()});
+    AddValuesToSave(values, !exists);
+    try {
+        if (exists)
+            UpdateRecord(*DM, descriptor_.Table, lookupKey, values);
+        else
+            InsertRecord(*DM, descriptor_.Table, values);
+        return true;
+    } catch (const EDatabaseError& error) {
+        MsgBox(Translated(QStringLiteral("The record could not be saved:")) + QLatin1Char('\n') +
+                   ExceptionText(error),
+               mbOK | mbIconWarning);
+    } catch (...) {
+        HandleUnexpectedError(std::current_exception());
+    }
+    return false;
+}
+
+void TRecordWindow::EnterBrowseMode()
+{
+    mode_ = TMode::Browse;
+    ShowKeyEdit(false);
+    btnEdit->setEnabled(true);
+    btnDelete->setEnabled(true);
+    btnSave->setEnabled(false);
+    SetReadOnly(true);
+    recordList_->setEnabled(true);
+}
+
+void TRecordWindow::ShowKeyEdit(bool show)
+{
+    recordList_->setVisible(!show);
+    keyEdit_->setVisible(show);
+    keyLabel_->setBuddy(show ? static_cast<QWidget*>(keyEdit_) : recordList_);
+}
+
+void TRecordWindow::SetChangeFlag()
+{
+    if (descriptor_.ChangeFlag && Config)
+        Config->*descriptor_.ChangeFlag = true;
+}
+
+QString TRecordWindow::SelectedID() const
+{
+    return recordList_->CurrentID();
+}
+
+void TRecordWindow::FillLists()
+{
+    descriptor_.FillRecordList(*recordItems_);
+}
+
+void TRecordWindow::SetTermLabels()
+{
+    if (descriptor_.KeyLabel)
+        keyLabel_->setText(descriptor_.KeyLabel());
+    for (const auto& [label, text] : termLabels_)
+        label->setText(text());
+}
+
+QString TRecordWindow::Translated(const QString& text) const
+{
+    return TranslateMsg(text);
+}
+
+void TRecordWindow::Warn(const QString& text) const
+{
+    MsgBox(TranslateMsg(text), mbOK | mbIconWarning);
+}
+
+// ---- the handlers ----
+
+void TRecordWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TRecordWindow::FormShow()
+{
+    PrepareForm(this, {.HelpContext = descriptor_.HelpContext});
+    try {
+        FillLists();
+        for (const TField& field : fields_) {
+            if (field.Fill)
+                field.Fill(*static_cast<TLookupCombo*>(field.Control)->List());
+        }
+        QString first = descriptor_.InitialKey ? descriptor_.InitialKey() : QString();
+        if (first.isEmpty() && recordItems_->Count() > 0)
+            first = recordItems_->IdAt(0);
+        recordList_->SetCurrentID(first);
+        LoadRecord(first);
+    } catch (...) {
+        HandleUnexpectedError(std::current_exception());
+    }
+    SetTermLabels();
+    mode_ = TMode::Browse;
+    ShowKeyEdit(false);
+    btnSave->setEnabled(false);
+    SetReadOnly(true);
+}
+
+void TRecordWindow::done(int result)
+{
+    if (FormClose())
+        QDialog::done(result);
+}
+
+bool TRecordWindow::FormClose()
+{
+    if (!btnSave->isEnabled())
+        return true;
+    switch (ConfirmMsg(Translated(QStringLiteral("Save changes?")), mbYesNoCancel)) {
+    case idYes:
+        return SaveRecord();
+    case idNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TRecordWindow::RecordListClick()
+{
+    try {
+        LoadRecord(SelectedID());
+    } catch (...) {
+        HandleUnexpectedError(std::current_exception());
+    }
+}
+
+void TRecordWindow::KeyEditExit()
+{
+    if (mode_ != TMode::New || keyEdit_->text().trimmed().isEmpty() || btnSave->isEnabled())
+        return;
+    btnSave->setEnabled(true);
+    SetReadOnly(false);
+    focusNextChild();
+}
+
+void TRecordWindow::btnNewClick()
+{
+    mode_ = TMode::New;
+    ShowKeyEdit(true);
+    btnEdit->setEnabled(false);
+    btnSave->setEnabled(false);
+    ClearFields();
+    if (const TField* active = FieldOfColumn(QStringLiteral("Active")); active && active->Kind == TKind::Flag)
+        static_cast<QCheckBox*>(active->Control)->setCheckState(Qt::Checked);
+    AfterNew();
+    SetReadOnly(true);
+    keyEdit_->clear();
+    keyEdit_->setEnabled(true);
+    sOldKey.clear();
+    keyEdit_->setFocus();
+}
+
+void TRecordWindow::btnEditClick()
+{
+    sOldKey = SelectedID();
+    mode_ = TMode::Edit;
+    ShowKeyEdit(true);
+    keyEdit_->setText(sOldKey);
+    btnEdit->setEnabled(false);
+    btnSave->setEnabled(true);
+    SetReadOnly(false);
+    keyEdit_->setFocus();
+}
+
+void TRecordWindow::btnSaveClick()
+{
+    SaveRecord();
+}
+
+void TRecordWindow::btnDeleteClick()
+{
+    const QString noun = Translated(descriptor_.Noun);
+    if (btnSave->isEnabled() &&
+        ConfirmMsg(Translated(QStringLiteral(
+                                  "You have not saved changes made to this %1. Do you still want to delete?"))
+                       .arg(noun),
+                   mbYesNo) != idYes)
+        return;
+    if (ConfirmMsg(Translated(QStringLiteral("Are you sure you want to delete this %1?")).arg(noun),
+                   mbYesNo) != idYes)
+        return;
+    if (SelectedID().isEmpty())
+        return;
+    DeleteSelected();
+}
+
+void TRecordWindow::DeleteSelected()
+{
+    const int removed = recordList_->currentIndex();
+    try {
+        DeleteRecord(*DM, descriptor_.Table, SelectedID());
+    } catch (const EDatabaseError&) {
+        if (descriptor_.DeleteGuarded)
+            Warn(kLinksMessage);
+        else
+            HandleUnexpectedError(std::current_exception());
+        return;
+    } catch (...) {
+        HandleUnexpectedError(std::current_exception());
+        return;
+    }
+    SetChangeFlag();
+    EnterBrowseMode();
+    try {
+        FillLists();
+        const int count = recordItems_->Count();
+        const int next = removed > 0 ? std::min(removed - 1, count - 1) : count - 1;
+        const QString id = next >= 0 ? recordItems_->IdAt(next) : QString();
+        recordList_->setCurrentIndex(next);
+        LoadRecord(id);
+    } catch (...) {
+        HandleUnexpectedError(std::current_exception());
+    }
+}
+
+void TRecordWindow::btnHelpClick()
+{
+    ShowHelpTopic(descriptor_.HelpContext);
+}
+
+void TRecordWindow::edtRateExit(QLineEdit* edit)
+{
+    edit->setText(TwoDecimalsText(ExtractNumber(edit->text())));
+}

@@ -1,0 +1,301 @@
+// The behaviour every keyed record window shares, run on each of them: the three modes, the checks,
+// the replace question, renaming, deleting and closing with unsaved changes.
+
+#include "masterdata/manage_actions_window.h"
+#include "masterdata/manage_divisions_window.h"
+#include "masterdata/manage_equipment_window.h"
+#include "masterdata/manage_expense_types_window.h"
+
+#include "keyed_window_test.h"
+
+#include <QLabel>
+
+namespace {
+
+struct TKeyedWindowCase
+{
+    const char* Name;
+    std::function<std::unique_ptr<TRecordWindow>()> Create;
+    // Sets what the window needs besides the key for a save to go through.
+    std::function<void(TRecordWindow&)> FillRequired;
+};
+
+template <class TWindow> std::function<std::unique_ptr<TRecordWindow>()> Factory()
+{
+    return [] { return std::make_unique<TWindow>(); };
+}
+
+void SetLineEdit(TRecordWindow& window, const QString& column, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(window.FieldControl(column));
+    ASSERT_NE(edit, nullptr) << column.toStdString();
+    edit->setText(text);
+}
+
+std::function<void(TRecordWindow&)> Describe(const QString& text = QStringLiteral("O'Brien; \"x\" \\ y"))
+{
+    return [text](TRecordWindow& window) { SetLineEdit(window, QStringLiteral("Description"), text); };
+}
+
+const QList<TKeyedWindowCase>& KeyedWindowCases()
+{
+    static const QList<TKeyedWindowCase> cases = {
+        {"actions", Factory<TfrmManageActions>(), Describe()},
+        {"divisions", Factory<TfrmManageDivisions>(), Describe()},
+        {"equipment", Factory<TfrmManageEquipment>(), Describe()},
+        {"expense types", Factory<TfrmManageExpenseTypes>(), Describe()},
+    };
+    return cases;
+}
+
+// An ID with a quote, a semicolon, a backslash and letters outside Latin-1: 15 characters.
+const QString kHostileKey = QStringLiteral("K'; \\Ωλ\"ж-%_12");
+
+class KeyedWindows : public KeyedWindowTest
+{
+protected:
+    void Open(const TKeyedWindowCase& window)
+    {
+        window_ = window.Create();
+        window_->show();
+        QApplication::setActiveWindow(window_.get());
+    }
+
+    void ExpectBrowseMode() const
+    {
+        EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::Browse);
+        EXPECT_TRUE(Window().RecordList()->isVisible());
+        EXPECT_FALSE(Window().KeyEdit()->isVisible());
+        EXPECT_FALSE(Window().btnSave->isEnabled());
+        EXPECT_FALSE(AnyFieldEnabled());
+    }
+
+    bool AnyFieldEnabled() const
+    {
+        const TRecordTable& table = Window().Descriptor().Table;
+        QWidget* required = Window().FieldControl(Window().Descriptor().RequiredColumn.isEmpty()
+                                                      ? table.ExistsColumn
+                                                      : Window().Descriptor().RequiredColumn);
+        return required && required->isEnabled();
+    }
+
+    // New, a key, what the window requires, Save.
+    void CreateRecord(const TKeyedWindowCase& window, const QString& key)
+    {
+        Window().btnNew->click();
+        TypeKey(key);
+        window.FillRequired(Window());
+        Window().btnSave->click();
+    }
+};
+
+TEST_P(KeyedWindows, NewTypesAKeyFirstThenTheFieldsAndSavesIntoBrowseMode)
+{
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        ExpectBrowseMode();
+
+        Window().btnNew->click();
+        EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::New);
+        EXPECT_FALSE(Window().RecordList()->isVisible());
+        EXPECT_TRUE(Window().KeyEdit()->isVisible());
+        EXPECT_TRUE(Window().KeyEdit()->text().isEmpty());
+        EXPECT_FALSE(Window().btnEdit->isEnabled());
+        EXPECT_FALSE(Window().btnSave->isEnabled());
+        EXPECT_FALSE(AnyFieldEnabled());
+        if (auto* active = qobject_cast<QCheckBox*>(Window().FieldControl("Active")))
+            EXPECT_EQ(active->checkState(), Qt::Checked);
+
+        TypeKey(kHostileKey);
+        EXPECT_TRUE(Window().btnSave->isEnabled());
+        EXPECT_TRUE(AnyFieldEnabled());
+
+        window.FillRequired(Window());
+        Window().btnSave->click();
+        EXPECT_TRUE(prompter.MessageTexts().isEmpty()) << prompter.MessageTexts().join('|').toStdString();
+        ExpectBrowseMode();
+        EXPECT_TRUE(StoredExists(kHostileKey));
+        EXPECT_EQ(Window().RecordList()->CurrentID(), kHostileKey);
+        EXPECT_TRUE(Window().btnEdit->isEnabled());
+        EXPECT_TRUE(Window().btnDelete->isEnabled());
+        window_.reset();
+    }
+}
+
+TEST_P(KeyedWindows, AMissingKeyOrRequiredFieldKeepsNewModeAndWritesNothing)
+{
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        const QString required = Window().Descriptor().RequiredColumn;
+        if (required.isEmpty())
+            continue;
+        Window().btnNew->click();
+        TypeKey("A1");
+        prompter.AnswerButton(idOK);
+        Window().btnSave->click();
+        EXPECT_EQ(prompter.MessageTexts(), QStringList{Window().Descriptor().RequiredMessage});
+        EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::New);
+        EXPECT_FALSE(StoredExists("A1"));
+
+        Window().KeyEdit()->setText("   ");
+        prompter.AnswerButton(idOK);
+        Window().btnSave->click();
+        EXPECT_EQ(prompter.MessageTexts().last(), "You must enter an ID.");
+        EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::New);
+        window_->btnSave->setEnabled(false);
+        window_.reset();
+    }
+}
+
+TEST_P(KeyedWindows, EditingTheKeyRenamesTheRecordAndTheListFollows)
+{
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        CreateRecord(window, "OLD");
+        Window().btnEdit->click();
+        EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::Edit);
+        EXPECT_EQ(Window().OldKey(), "OLD");
+        EXPECT_EQ(Window().KeyEdit()->text(), "OLD");
+        EXPECT_TRUE(Window().btnSave->isEnabled());
+        EXPECT_TRUE(AnyFieldEnabled());
+
+        Window().KeyEdit()->setText("NEW");
+        Window().btnSave->click();
+        ExpectBrowseMode();
+        EXPECT_FALSE(StoredExists("OLD"));
+        EXPECT_TRUE(StoredExists("NEW"));
+        EXPECT_EQ(Window().RecordList()->CurrentID(), "NEW");
+        window_.reset();
+    }
+}
+
+TEST_P(KeyedWindows, RenamingOntoATakenKeyIsReportedAndKeepsWhatWasTyped)
+{
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        CreateRecord(window, "ONE");
+        CreateRecord(window, "TWO");
+        Window().btnEdit->click();
+        Window().KeyEdit()->setText("ONE");
+        prompter.AnswerButton(idOK);
+        Window().btnSave->click();
+        ASSERT_EQ(prompter.Messages().size(), 1);
+        EXPECT_TRUE(prompter.MessageTexts().first().startsWith("The record could not be saved:"));
+        EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::Edit);
+        EXPECT_EQ(Window().KeyEdit()->text(), "ONE");
+        EXPECT_TRUE(Window().btnSave->isEnabled());
+        EXPECT_TRUE(StoredExists("TWO"));
+        window_->btnSave->setEnabled(false);
+        window_.reset();
+    }
+}
+
+TEST_P(KeyedWindows, ATakenKeyInNewModeAsksBeforeReplacing)
+{
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        CreateRecord(window, "SAME");
+        Window().btnNew->click();
+        TypeKey("SAME");
+        window.FillRequired(Window());
+        prompter.AnswerButton(idNo);
+        Window().btnSave->click();
+        EXPECT_EQ(prompter.MessageTexts(),
+                  QStringList{"This record already exists. Do you want to replace it?"});
+        EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::New);
+
+        prompter.AnswerButton(idYes);
+        Window().btnSave->click();
+        ExpectBrowseMode();
+        EXPECT_EQ(Window().RecordList()->CurrentID(), "SAME");
+        window_.reset();
+    }
+}
+
+TEST_P(KeyedWindows, ClosingWithUnsavedChangesAsksAndCancelOrAFailedSaveKeepsTheWindow)
+{
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        Window().btnNew->click();
+        TypeKey("CLOSE");
+
+        prompter.AnswerButton(idCancel);
+        QTest::keyClick(&Window(), Qt::Key_Escape);
+        EXPECT_TRUE(Window().isVisible());
+
+        if (!Window().Descriptor().RequiredColumn.isEmpty()) {
+            prompter.AnswerButton(idYes).AnswerButton(idOK);
+            QTest::keyClick(&Window(), Qt::Key_Escape);
+            EXPECT_TRUE(Window().isVisible());
+            EXPECT_EQ(prompter.MessageTexts().last(), Window().Descriptor().RequiredMessage);
+        }
+
+        window.FillRequired(Window());
+        prompter.AnswerButton(idYes);
+        Window().btnOK->click();
+        EXPECT_FALSE(Window().isVisible());
+        EXPECT_TRUE(StoredExists("CLOSE"));
+        window_.reset();
+    }
+}
+
+TEST_P(KeyedWindows, DeletingSelectsTheEntryBeforeOrTheLastAfterTheFirst)
+{
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        for (const char* key : {"D1", "D2", "D3"})
+            CreateRecord(window, key);
+        TLookupCombo* list = Window().RecordList();
+        const int firstRecord = list->RowOfId("D1");
+
+        list->SetCurrentID("D2");
+        Window().RecordListClick();
+        prompter.AnswerButton(idYes);
+        Window().btnDelete->click();
+        EXPECT_FALSE(StoredExists("D2"));
+        EXPECT_EQ(list->CurrentID(), "D1");
+
+        if (firstRecord == 0) {
+            // Lists without an empty entry: deleting the first selects the last.
+            prompter.AnswerButton(idYes);
+            Window().btnDelete->click();
+            EXPECT_EQ(list->CurrentID(), "D3");
+        }
+        window_.reset();
+    }
+}
+
+TEST_P(KeyedWindows, ARecordDeletedByAnotherUserClearsTheFieldsWhenChosen)
+{
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        CreateRecord(window, "GONE");
+        const TRecordTable& table = Window().Descriptor().Table;
+        Exec(QStringLiteral("DELETE FROM %1 WHERE %2=:key").arg(table.Table, table.KeyColumn),
+             {{":key", "GONE"}});
+        Window().RecordListClick();
+        EXPECT_FALSE(Window().btnEdit->isEnabled());
+        EXPECT_FALSE(Window().btnDelete->isEnabled());
+        window_.reset();
+    }
+}
+
+} // namespace
+
+TALLYHOUR_DATABASE_TESTS(KeyedWindows);
