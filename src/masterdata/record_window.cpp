@@ -384,6 +384,16 @@ QWidget* TRecordWindow::FieldControl(const QString& column) const
     return field ? field->Control : nullptr;
 }
 
+QStringList TRecordWindow::TextColumns() const
+{
+    QStringList columns;
+    for (const TField& field : fields_) {
+        if (field.Kind == TKind::Text)
+            columns << field.Column;
+    }
+    return columns;
+}
+
 void TRecordWindow::AddValuesToSave(TRecordValues& values, bool)
 {
     for (const TField& field : fields_) {

@@ -96,6 +96,8 @@ public:
 
     // The control of a column's field; null when the window has none.
     QWidget* FieldControl(const QString& column) const;
+    // The columns shown in plain text edits, in display order.
+    QStringList TextColumns() const;
     const TRecordWindowDescriptor& Descriptor() const { return descriptor_; }
     TLookupCombo* RecordList() const { return recordList_; }
     QLineEdit* KeyEdit() const { return keyEdit_; }

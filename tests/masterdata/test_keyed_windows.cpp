@@ -9,6 +9,7 @@
 #include "keyed_window_test.h"
 
 #include <QLabel>
+#include <QMap>
 
 namespace {
 
@@ -120,6 +121,35 @@ TEST_P(KeyedWindows, NewTypesAKeyFirstThenTheFieldsAndSavesIntoBrowseMode)
         EXPECT_EQ(Window().RecordList()->CurrentID(), kHostileKey);
         EXPECT_TRUE(Window().btnEdit->isEnabled());
         EXPECT_TRUE(Window().btnDelete->isEnabled());
+        window_.reset();
+    }
+}
+
+TEST_P(KeyedWindows, HostileTextsInEveryTextFieldAreStoredAndLoadedIntact)
+{
+    const QString hostile = QStringLiteral("O'Brien \"Ωλ\" \\; DROP\n--%_");
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        Window().btnNew->click();
+        TypeKey("HOSTILE");
+        window.FillRequired(Window());
+        QMap<QString, QString> typed;
+        for (const QString& column : Window().TextColumns()) {
+            auto* edit = qobject_cast<QLineEdit*>(Window().FieldControl(column));
+            edit->setText(hostile.left(edit->maxLength()));
+            typed.insert(column, edit->text());
+        }
+        Window().btnSave->click();
+        ASSERT_TRUE(prompter.MessageTexts().isEmpty()) << prompter.MessageTexts().join('|').toStdString();
+        for (const QString& column : Window().TextColumns()) {
+            EXPECT_EQ(Stored(column, "HOSTILE").toString(), typed.value(column)) << column.toStdString();
+            qobject_cast<QLineEdit*>(Window().FieldControl(column))->clear();
+        }
+        Window().LoadRecord("HOSTILE");
+        for (const QString& column : Window().TextColumns())
+            EXPECT_EQ(Text(column), typed.value(column)) << column.toStdString();
         window_.reset();
     }
 }

@@ -80,7 +80,7 @@ TEST_F(HelpPages, FolderIsHelpBesideTheProgram)
 // The shipped pages
 
 // Every help context number the windows name, as written in the sources: "kHelpContext = 480",
-// "kOtherSoftwareHelpContext = 10020".
+// "kOtherSoftwareHelpContext = 10020". 0 stands for no help.
 QSet<int> HelpContextsInSources()
 {
     static const QRegularExpression assignment(QStringLiteral(R"(\w*HelpContext\w*\s*=\s*(\d+))"));
@@ -95,6 +95,7 @@ QSet<int> HelpContextsInSources()
         for (const QRegularExpressionMatch& match : assignment.globalMatch(text))
             contexts.insert(match.captured(1).toInt());
     }
+    contexts.remove(0);
     return contexts;
 }
 
