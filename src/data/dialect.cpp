@@ -15,8 +15,8 @@ const QString kSelectForUpdate = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :k
 // serialisation failure or update conflict instead, and its repeat sees them.
 const QString kUpdateInPlace = QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = :key");
 
-const QString kCatalogueCheckGeneric =
-    QStringLiteral("SELECT table_name FROM information_schema.tables WHERE lower(table_name) = 'employeetime'");
+const QString kCatalogueCheckGeneric = QStringLiteral(
+    "SELECT table_name FROM information_schema.tables WHERE lower(table_name) = 'employeetime'");
 
 TDialect OracleDialect()
 {
@@ -24,8 +24,10 @@ TDialect OracleDialect()
     d.Class = TDialectClass::Oracle;
     d.Driver = QStringLiteral("QOCI");
     d.DriverPackage = QStringLiteral("a Qt 6 OCI driver (not packaged by Debian)");
-    d.SchemaCheckSql = QStringLiteral("SELECT table_name FROM user_tables WHERE upper(table_name) = 'EMPLOYEETIME'");
-    d.ConflictCodes = {QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("8177")}; // ORA-00001, -00060, -08177
+    d.SchemaCheckSql =
+        QStringLiteral("SELECT table_name FROM user_tables WHERE upper(table_name) = 'EMPLOYEETIME'");
+    d.ConflictCodes = {QStringLiteral("1"), QStringLiteral("60"),
+                       QStringLiteral("8177")}; // ORA-00001, -00060, -08177
     // ORA-03113 end-of-file on communication channel, -03114 not connected, -03135 connection lost
     d.LostConnectionCodes = {QStringLiteral("3113"), QStringLiteral("3114"), QStringLiteral("3135")};
     d.RowLockSql = kSelectForUpdate;
@@ -79,10 +81,11 @@ TDialect SQLiteDialect()
     d.Class = TDialectClass::SQLite;
     d.Driver = QStringLiteral("QSQLITE");
     d.DriverPackage = QStringLiteral("libqt6sql6-sqlite");
-    d.SchemaCheckSql =
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'employeetime'");
+    d.SchemaCheckSql = QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'employeetime'");
     d.ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
-    d.ConflictCodes = {QStringLiteral("19"), QStringLiteral("2067"), QStringLiteral("1555")}; // SQLITE_CONSTRAINT...
+    d.ConflictCodes = {QStringLiteral("19"), QStringLiteral("2067"),
+                       QStringLiteral("1555")}; // SQLITE_CONSTRAINT...
     d.SessionStatements = {QStringLiteral("PRAGMA foreign_keys = ON")};
     d.Embedded = true;
     return d;
@@ -97,24 +100,29 @@ TDialect GenericDialect(const QString& protocol)
         d.Driver = QStringLiteral("QPSQL");
         d.DriverPackage = QStringLiteral("libqt6sql6-psql");
         d.ConnectOptions = QStringLiteral("connect_timeout=5");
-        d.ConflictCodes = {QStringLiteral("23505"), QStringLiteral("40001"), QStringLiteral("40P01")}; // SQLSTATE
+        d.ConflictCodes = {QStringLiteral("23505"), QStringLiteral("40001"),
+                           QStringLiteral("40P01")}; // SQLSTATE
         d.SessionStatements = {
             QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ")};
         // Administrator or crash shutdown, and the connection exceptions.
         d.LostConnectionCodes = {QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
                                  QStringLiteral("08000"), QStringLiteral("08003"), QStringLiteral("08006")};
         d.RowLockSql = kUpdateInPlace;
-    } else if (protocol.startsWith(QLatin1String("firebird")) || protocol.startsWith(QLatin1String("interbase"))) {
+        d.ReturningClause = QStringLiteral(" RETURNING %1");
+    } else if (protocol.startsWith(QLatin1String("firebird")) ||
+               protocol.startsWith(QLatin1String("interbase"))) {
         d.Driver = QStringLiteral("QIBASE");
         d.DriverPackage = QStringLiteral("libqt6sql6-ibase");
-        d.SchemaCheckSql = QStringLiteral(
-            "SELECT rdb$relation_name FROM rdb$relations WHERE upper(trim(rdb$relation_name)) = 'EMPLOYEETIME'");
+        d.SchemaCheckSql = QStringLiteral("SELECT rdb$relation_name FROM rdb$relations WHERE "
+                                          "upper(trim(rdb$relation_name)) = 'EMPLOYEETIME'");
         d.ConflictCodes = {QStringLiteral("-803"), QStringLiteral("-913")}; // SQLCODE
         // No session statement: the driver's transactions are Firebird's default snapshots, which
         // read repeatably.
         // Network errors, a lost or shut down attachment: Firebird reports them all as SQLCODE -902.
         d.LostConnectionCodes = {QStringLiteral("-902")};
         d.RowLockSql = kUpdateInPlace;
+        // The driver cannot tell the key of an inserted row.
+        d.ReturningClause = QStringLiteral(" RETURNING %1");
     } else if (protocol == QLatin1String("sybase")) {
         d.Driver = QStringLiteral("QODBC");
         d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");

@@ -47,6 +47,9 @@ struct TDialect
     // value), so that two computers writing what belongs to that row take turns. Empty where the
     // transaction's first write already makes every other writer wait (SQLite).
     QString RowLockSql;
+    // Appended to an INSERT so that it returns the key the database gave the new row (%1 the key
+    // column); empty where the driver tells it by lastInsertId instead.
+    QString ReturningClause;
     // Embedded databases open a file and take no server, port or user.
     bool Embedded = false;
 };

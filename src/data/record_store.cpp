@@ -30,7 +30,7 @@ QVariant NewKeyOf(const TRecordTable& table, const TRecordValues& values)
 }
 
 // The rows of the table that refer to key through column: their keys.
-QStringList KeysReferringTo(TDM& dm, const TRecordTable& table, const QString& column, const QString& key)
+QStringList KeysReferringTo(TDM& dm, const TRecordTable& table, const QString& column, const QVariant& key)
 {
     TRows rows =
         Open(dm.qry1,
@@ -51,7 +51,7 @@ void SetReference(TDM& dm, const TRecordTable& table, const QString& column, con
         {{QStringLiteral(":value"), value}, {QStringLiteral(":key"), rowKey}});
 }
 
-void WriteUpdate(TDM& dm, const TRecordTable& table, const QString& oldKey, const TRecordValues& values)
+void WriteUpdate(TDM& dm, const TRecordTable& table, const QVariant& oldKey, const TRecordValues& values)
 {
     QStringList assignments;
     TParams params;
@@ -67,9 +67,24 @@ void WriteUpdate(TDM& dm, const TRecordTable& table, const QString& oldKey, cons
             params);
 }
 
+QString InsertStatement(const TDM& dm, const TRecordTable& table, const TRecordValues& values,
+                        TParams& params)
+{
+    QStringList columns;
+    QStringList placeholders;
+    for (const auto& [column, value] : values) {
+        const QString name = Placeholder(static_cast<int>(params.size()));
+        columns << ColumnName(dm, column);
+        placeholders << name;
+        params.append({name, value});
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES(%3)")
+        .arg(table.Table, columns.join(u','), placeholders.join(u','));
+}
+
 } // namespace
 
-std::optional<TStoredRecord> ReadRecord(TDM& dm, const TRecordTable& table, const QString& key)
+std::optional<TStoredRecord> ReadRecord(TDM& dm, const TRecordTable& table, const QVariant& key)
 {
     TRows rows =
         Open(dm.qry1, QStringLiteral("SELECT * FROM %1 WHERE %2=:key").arg(table.Table, table.KeyColumn),
@@ -83,7 +98,7 @@ std::optional<TStoredRecord> ReadRecord(TDM& dm, const TRecordTable& table, cons
     return record;
 }
 
-bool RecordExists(TDM& dm, const TRecordTable& table, const QString& key)
+bool RecordExists(TDM& dm, const TRecordTable& table, const QVariant& key)
 {
     return HasRows(dm.qry1,
                    QStringLiteral("SELECT %1 FROM %2 WHERE %3=:key")
@@ -93,47 +108,57 @@ bool RecordExists(TDM& dm, const TRecordTable& table, const QString& key)
 
 void InsertRecord(TDM& dm, const TRecordTable& table, const TRecordValues& values)
 {
-    QStringList columns;
-    QStringList placeholders;
     TParams params;
-    for (const auto& [column, value] : values) {
-        const QString name = Placeholder(static_cast<int>(params.size()));
-        columns << ColumnName(dm, column);
-        placeholders << name;
-        params.append({name, value});
-    }
-    RunWriteTransaction(dm, [&] {
-        Execute(dm.qry1,
-                QStringLiteral("INSERT INTO %1 (%2) VALUES(%3)")
-                    .arg(table.Table, columns.join(u','), placeholders.join(u',')),
-                params);
-    });
+    const QString sql = InsertStatement(dm, table, values, params);
+    RunWriteTransaction(dm, [&] { Execute(dm.qry1, sql, params); });
 }
 
-void UpdateRecord(TDM& dm, const TRecordTable& table, const QString& oldKey, const TRecordValues& values)
+QVariant InsertNumberedRecord(TDM& dm, const TRecordTable& table, const TRecordValues& values)
+{
+    QVariant key;
+    RunWriteTransaction(dm, [&] { key = InsertNumberedRecordInTransaction(dm, table, values); });
+    return key;
+}
+
+QVariant InsertNumberedRecordInTransaction(TDM& dm, const TRecordTable& table, const TRecordValues& values)
+{
+    TParams params;
+    QString sql = InsertStatement(dm, table, values, params);
+    const QString returning = dm.Dialect().ReturningClause;
+    if (returning.isEmpty())
+        return ExecuteInsert(dm.qry1, sql, params);
+    TRows rows = Open(dm.qry1, sql + returning.arg(table.KeyColumn), params);
+    return rows.Next() ? rows.Value(table.KeyColumn) : QVariant();
+}
+
+void UpdateRecord(TDM& dm, const TRecordTable& table, const QVariant& oldKey, const TRecordValues& values)
+{
+    RunWriteTransaction(dm, [&] { UpdateRecordInTransaction(dm, table, oldKey, values); });
+}
+
+void UpdateRecordInTransaction(TDM& dm, const TRecordTable& table, const QVariant& oldKey,
+                               const TRecordValues& values)
 {
     const QVariant newKey = NewKeyOf(table, values);
-    const bool renamed = newKey.isValid() && newKey.toString() != oldKey;
-    RunWriteTransaction(dm, [&] {
-        LockRow(dm, table.Table, table.KeyColumn, oldKey);
-        QList<std::pair<QString, QStringList>> carried;
-        if (renamed) {
-            for (const QString& column : table.SelfReferences) {
-                const QStringList referring = KeysReferringTo(dm, table, column, oldKey);
-                for (const QString& rowKey : referring)
-                    SetReference(dm, table, column, rowKey, QVariant());
-                carried.append({column, referring});
-            }
-        }
-        WriteUpdate(dm, table, oldKey, values);
-        for (const auto& [column, referring] : carried) {
+    const bool renamed = newKey.isValid() && newKey.toString() != oldKey.toString();
+    LockRow(dm, table.Table, table.KeyColumn, oldKey);
+    QList<std::pair<QString, QStringList>> carried;
+    if (renamed) {
+        for (const QString& column : table.SelfReferences) {
+            const QStringList referring = KeysReferringTo(dm, table, column, oldKey);
             for (const QString& rowKey : referring)
-                SetReference(dm, table, column, rowKey == oldKey ? newKey.toString() : rowKey, newKey);
+                SetReference(dm, table, column, rowKey, QVariant());
+            carried.append({column, referring});
         }
-    });
+    }
+    WriteUpdate(dm, table, oldKey, values);
+    for (const auto& [column, referring] : carried) {
+        for (const QString& rowKey : referring)
+            SetReference(dm, table, column, rowKey == oldKey.toString() ? newKey.toString() : rowKey, newKey);
+    }
 }
 
-void DeleteRecord(TDM& dm, const TRecordTable& table, const QString& key)
+void DeleteRecord(TDM& dm, const TRecordTable& table, const QVariant& key)
 {
     RunWriteTransaction(dm, [&] {
         Execute(dm.qry1, QStringLiteral("DELETE FROM %1 WHERE %2=:key").arg(table.Table, table.KeyColumn),

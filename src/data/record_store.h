@@ -42,12 +42,20 @@ private:
 };
 
 // The record whose key is key; none when no row has it.
-std::optional<TStoredRecord> ReadRecord(TDM& dm, const TRecordTable& table, const QString& key);
-bool RecordExists(TDM& dm, const TRecordTable& table, const QString& key);
+std::optional<TStoredRecord> ReadRecord(TDM& dm, const TRecordTable& table, const QVariant& key);
+bool RecordExists(TDM& dm, const TRecordTable& table, const QVariant& key);
 // Each throws EDatabaseError when the database refuses; nothing is left half written.
 void InsertRecord(TDM& dm, const TRecordTable& table, const TRecordValues& values);
+// For tables whose key the database numbers: inserts the values and returns the new key, or an
+// invalid value where the database cannot tell it.
+QVariant InsertNumberedRecord(TDM& dm, const TRecordTable& table, const TRecordValues& values);
 // Writes values over the record whose key is oldKey. When values give the key column a new value
 // the record is renamed: the references the database cascades follow by themselves, the table's
 // own references (SelfReferences) are carried in the same transaction.
-void UpdateRecord(TDM& dm, const TRecordTable& table, const QString& oldKey, const TRecordValues& values);
-void DeleteRecord(TDM& dm, const TRecordTable& table, const QString& key);
+void UpdateRecord(TDM& dm, const TRecordTable& table, const QVariant& oldKey, const TRecordValues& values);
+void DeleteRecord(TDM& dm, const TRecordTable& table, const QVariant& key);
+
+// The same writes as steps of a larger transaction the caller runs (RunWriteTransaction).
+void UpdateRecordInTransaction(TDM& dm, const TRecordTable& table, const QVariant& oldKey,
+                               const TRecordValues& values);
+QVariant InsertNumberedRecordInTransaction(TDM& dm, const TRecordTable& table, const TRecordValues& values);

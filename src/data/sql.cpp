@@ -179,6 +179,14 @@ int Execute(QSqlQuery& query, const QString& sql, const TParams& params)
     return affected;
 }
 
+QVariant ExecuteInsert(QSqlQuery& query, const QString& sql, const TParams& params)
+{
+    PrepareAndRun(query, sql, params);
+    const QVariant key = query.lastInsertId();
+    query.finish();
+    return key;
+}
+
 bool HasRows(QSqlQuery& query, const QString& sql, const TParams& params)
 {
     TRows rows = Open(query, sql, params);

@@ -94,6 +94,8 @@ private:
 // Prepares, binds and runs a statement that returns none; the number of rows it changed.
 // Throws EDatabaseError.
 int Execute(QSqlQuery& query, const QString& sql, const TParams& params = {});
+// Runs an INSERT and returns the key the driver says the new row got (invalid where it cannot tell).
+QVariant ExecuteInsert(QSqlQuery& query, const QString& sql, const TParams& params = {});
 // True when the statement returns at least one row.
 bool HasRows(QSqlQuery& query, const QString& sql, const TParams& params = {});
 
