@@ -97,6 +97,32 @@ QKeySequence ShortcutOf(const TCommandRow& row)
     return row.Shortcut.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(row.Shortcut);
 }
 
+// The command's action, connected to its handler, in its menu and on the tool bar when it has a tool
+// button there.
+QAction* NewCommand(TfrmTimeSheet* window, const TCommandRow& row, QMenu* menu, QToolBar* toolBar)
+{
+    auto* action = new QAction(QString::fromUtf8(row.Caption), window);
+    action->setObjectName(QLatin1String(row.Name));
+    action->setShortcut(ShortcutOf(row));
+    if (row.Handler)
+        QObject::connect(action, &QAction::triggered, window, row.Handler);
+    if (menu) {
+        menu->addAction(action);
+        if (row.SeparatorAfter & kMenuSeparator)
+            menu->addSeparator()->setObjectName(QLatin1String(row.Name) + QStringLiteral("Separator"));
+    }
+    if (row.Tool.Name) {
+        action->setIconText(QString::fromUtf8(row.Tool.Caption));
+        action->setToolTip(QString::fromUtf8(row.Tool.Hint));
+        action->setStatusTip(QString::fromUtf8(row.Tool.Hint));
+        toolBar->addAction(action);
+        toolBar->widgetForAction(action)->setObjectName(QLatin1String(row.Tool.Name));
+        if (row.SeparatorAfter & kToolBarSeparator)
+            toolBar->addSeparator();
+    }
+    return action;
+}
+
 } // namespace
 
 TfrmTimeSheet::TfrmTimeSheet(QWidget* parent) : QMainWindow(parent)
@@ -203,53 +229,40 @@ void TfrmTimeSheet::CreateCommands()
         {"Addcomment1", "Add comment", none, Popup, kNoTool, &T::Addcomment1Click, true},
     };
 
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("File1"));
-    mnuView = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuView->setObjectName(QStringLiteral("View1"));
-    mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    mnuTools->setObjectName(QStringLiteral("Tools1"));
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("Help1"));
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    ToolBar1 = addToolBar(QStringLiteral("Tool bar"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
+    CreateMenusAndToolBar();
     // In the order of TMenuOf.
     QMenu* const menus[] = {nullptr, mnuFile, mnuView, mnuTools, mnuHelp, PopupMenu1};
-
     for (const TCommandRow& row : rows) {
-        auto* action = new QAction(QString::fromUtf8(row.Caption), this);
-        action->setObjectName(QLatin1String(row.Name));
-        action->setShortcut(ShortcutOf(row));
-        if (row.Handler)
-            connect(action, &QAction::triggered, this, row.Handler);
+        QAction* action = NewCommand(this, row, menus[static_cast<int>(row.Menu)], ToolBar1);
         if (row.Handler && row.Built)
             builtCommands_.insert(action);
         else
             action->setEnabled(false);
         commands_.insert(action->objectName(), action);
-        if (QMenu* menu = menus[static_cast<int>(row.Menu)]) {
-            menu->addAction(action);
-            if (row.SeparatorAfter & kMenuSeparator)
-                menu->addSeparator()->setObjectName(QLatin1String(row.Name) + QStringLiteral("Separator"));
-        }
-        if (row.Tool.Name) {
-            action->setIconText(QString::fromUtf8(row.Tool.Caption));
-            action->setToolTip(QString::fromUtf8(row.Tool.Hint));
-            action->setStatusTip(QString::fromUtf8(row.Tool.Hint));
-            ToolBar1->addAction(action);
-            ToolBar1->widgetForAction(action)->setObjectName(QLatin1String(row.Tool.Name));
-            if (row.SeparatorAfter & kToolBarSeparator)
-                ToolBar1->addSeparator();
-        }
     }
     Command(QStringLiteral("Approveprojects1"))->setCheckable(true);
     // The separator after Language follows the security switch as the menu items around it do.
     commands_.insert(QStringLiteral("LanguageSeparator"),
                      mnuFile->findChild<QAction*>(QStringLiteral("Language2Separator")));
     CreateLoginShortcut();
+}
+
+void TfrmTimeSheet::CreateMenusAndToolBar()
+{
+    const auto addMenu = [this](const QString& title, const QString& name) {
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->setObjectName(name);
+        return menu;
+    };
+    mnuFile = addMenu(QStringLiteral("&File"), QStringLiteral("File1"));
+    mnuView = addMenu(QStringLiteral("&View"), QStringLiteral("View1"));
+    mnuTools = addMenu(QStringLiteral("&Tools"), QStringLiteral("Tools1"));
+    mnuHelp = addMenu(QStringLiteral("&Help"), QStringLiteral("Help1"));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ToolBar1 = addToolBar(QStringLiteral("Tool bar"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
 }
 
 // The login command is reached by its shortcut only; a hidden menu item has no working shortcut of

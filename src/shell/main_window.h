@@ -69,6 +69,7 @@ private:
     // --- Creation and life cycle (main_window.cpp)
     // The menus, the tool bar and the grid's pop-up menu, made from the table of commands.
     void CreateCommands();
+    void CreateMenusAndToolBar();
     void CreateLoginShortcut();
     // The command of that object name (the menu item's, where a tool button shares it).
     QAction* Command(const QString& name) const;

@@ -214,26 +214,22 @@ void TfrmTimeSheet::ApplyTermCaptions()
     lblEmployee->setText(Config->EmployeeTerm + QLatin1Char(':'));
     const QString manage = TranslateMsg(QStringLiteral("Manage"));
     const QString plural = QStringLiteral("s");
-    Command(QStringLiteral("Approveprojects1"))
-        ->setText(TranslateMsg(QStringLiteral("Approve")) + QStringLiteral(" &") + Config->ProjectTerm +
-                  plural);
-    Command(QStringLiteral("ManageEmployees1"))
-        ->setText(manage + QStringLiteral(" &") + Config->EmployeeTerm + plural);
-    Command(QStringLiteral("ManageClients1"))
-        ->setText(manage + QStringLiteral(" &") + Config->ClientTerm + plural);
-    Command(QStringLiteral("ManageProjects1"))
-        ->setText(manage + QStringLiteral(" &") + Config->ProjectTerm + plural);
-    Command(QStringLiteral("ManageTasks1"))
-        ->setText(manage + QStringLiteral(" &") + Config->TaskTerm + plural);
-    Command(QStringLiteral("ManagePhases1"))->setText(manage + QLatin1Char(' ') + Config->PhaseTerm + plural);
-    Command(QStringLiteral("ManageActions1"))
-        ->setText(manage + QStringLiteral(" &") + Config->ActionTerm + plural);
-    Command(QStringLiteral("ManageEmployeeProjects1"))
-        ->setText(manage + QLatin1Char(' ') + Config->EmployeeTerm + QLatin1Char(' ') + Config->ProjectTerm +
-                  plural);
-    Command(QStringLiteral("ManageEmployeeTasks1"))
-        ->setText(manage + QLatin1Char(' ') + Config->EmployeeTerm + QLatin1Char(' ') + Config->TaskTerm +
-                  plural);
+    const auto setCaption = [this](const char* command, const QString& caption) {
+        Command(QLatin1String(command))->setText(caption);
+    };
+    const QString manageAmp = manage + QStringLiteral(" &");
+    const QString manageSpace = manage + QLatin1Char(' ');
+    const QString employeeSpace = Config->EmployeeTerm + QLatin1Char(' ');
+    setCaption("Approveprojects1",
+               TranslateMsg(QStringLiteral("Approve")) + QStringLiteral(" &") + Config->ProjectTerm + plural);
+    setCaption("ManageEmployees1", manageAmp + Config->EmployeeTerm + plural);
+    setCaption("ManageClients1", manageAmp + Config->ClientTerm + plural);
+    setCaption("ManageProjects1", manageAmp + Config->ProjectTerm + plural);
+    setCaption("ManageTasks1", manageAmp + Config->TaskTerm + plural);
+    setCaption("ManagePhases1", manageSpace + Config->PhaseTerm + plural);
+    setCaption("ManageActions1", manageAmp + Config->ActionTerm + plural);
+    setCaption("ManageEmployeeProjects1", manageSpace + employeeSpace + Config->ProjectTerm + plural);
+    setCaption("ManageEmployeeTasks1", manageSpace + employeeSpace + Config->TaskTerm + plural);
 }
 
 // The user's week is saved or left before anything else happens, and nothing of it stays in the
