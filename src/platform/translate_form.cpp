@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -57,10 +58,20 @@ QTabWidget* OwningTabWidget(QWidget* page)
     return tabs && tabs->indexOf(page) >= 0 ? tabs : nullptr;
 }
 
+// A tool button showing a command takes its texts from the command whenever the command changes:
+// its translation goes to the command.
+QAction* CommandOfToolButton(QWidget* control)
+{
+    auto* button = qobject_cast<QToolButton*>(control);
+    return button ? button->defaultAction() : nullptr;
+}
+
 void SetCaption(QWidget* control, bool isForm, const QString& caption)
 {
     if (isForm) {
         control->setWindowTitle(caption);
+    } else if (QAction* command = CommandOfToolButton(control)) {
+        command->setIconText(caption);
     } else if (QTabWidget* tabs = OwningTabWidget(control)) {
         tabs->setTabText(tabs->indexOf(control), caption);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -76,6 +87,10 @@ void SetCaption(QWidget* control, bool isForm, const QString& caption)
 
 void SetHint(QWidget* control, const QString& hint)
 {
+    if (QAction* command = CommandOfToolButton(control)) {
+        command->setToolTip(hint);
+        command->setStatusTip(hint);
+    }
     control->setToolTip(hint);
     if (QTabWidget* tabs = OwningTabWidget(control))
         tabs->setTabToolTip(tabs->indexOf(control), hint);

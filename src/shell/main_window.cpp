@@ -44,20 +44,83 @@ namespace {
 
 constexpr int kTrimMemoryInterval = 600000; // ten minutes
 
-QAction* NewCommand(QWidget* owner, const char* name, const QString& caption,
-                    const QKeySequence& shortcut = {}, const QString& hint = {})
+enum class TMenuOf
 {
-    auto* action = new QAction(caption, owner);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(shortcut);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    return action;
+    None,
+    File,
+    View,
+    Tools,
+    Help,
+    Popup
+};
+
+enum TSeparatorAfter
+{
+    kNoSeparator = 0,
+    kMenuSeparator = 1,
+    kToolBarSeparator = 2
+};
+
+using THandler = void (TfrmTimeSheet::*)();
+
+struct TToolButton
+{
+    // Null for a command without a tool button.
+    const char* Name = nullptr;
+    const char* Caption = nullptr;
+    const char* Hint = nullptr;
+};
+
+// One command: its menu item and, where it has one, its tool button, which shares its action.
+struct TCommandRow
+{
+    const char* Name;
+    const char* Caption;
+    QKeyCombination Shortcut;
+    TMenuOf Menu;
+    TToolButton Tool;
+    THandler Handler;
+    // The handler does its work; a command that is not built stays disabled.
+    bool Built = false;
+    int SeparatorAfter = kNoSeparator;
+};
+
+constexpr TToolButton kNoTool{};
+
+constexpr TToolButton Tool(const char* name, const char* caption, const char* hint)
+{
+    return TToolButton{name, caption, hint};
 }
 
-QKeySequence Keys(QKeyCombination combination)
+QKeySequence ShortcutOf(const TCommandRow& row)
 {
-    return QKeySequence(combination);
+    return row.Shortcut.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(row.Shortcut);
+}
+
+// The command's action, connected to its handler, in its menu and on the tool bar when it has a tool
+// button there.
+QAction* NewCommand(TfrmTimeSheet* window, const TCommandRow& row, QMenu* menu, QToolBar* toolBar)
+{
+    auto* action = new QAction(QString::fromUtf8(row.Caption), window);
+    action->setObjectName(QLatin1String(row.Name));
+    action->setShortcut(ShortcutOf(row));
+    if (row.Handler)
+        QObject::connect(action, &QAction::triggered, window, row.Handler);
+    if (menu) {
+        menu->addAction(action);
+        if (row.SeparatorAfter & kMenuSeparator)
+            menu->addSeparator()->setObjectName(QLatin1String(row.Name) + QStringLiteral("Separator"));
+    }
+    if (row.Tool.Name) {
+        action->setIconText(QString::fromUtf8(row.Tool.Caption));
+        action->setToolTip(QString::fromUtf8(row.Tool.Hint));
+        action->setStatusTip(QString::fromUtf8(row.Tool.Hint));
+        toolBar->addAction(action);
+        toolBar->widgetForAction(action)->setObjectName(QLatin1String(row.Tool.Name));
+        if (row.SeparatorAfter & kToolBarSeparator)
+            toolBar->addSeparator();
+    }
+    return action;
 }
 
 } // namespace
@@ -67,12 +130,11 @@ TfrmTimeSheet::TfrmTimeSheet(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmTimeSheet"));
     setWindowTitle(QStringLiteral("Timesheet entry screen"));
     resize(1000, 560);
-    CreateActions();
-    CreateMenus();
-    CreateToolBar();
+    CreateCommands();
     CreateControls();
     CreateStatusBar();
     FormCreate();
+    ApplyCommandRules();
 }
 
 TfrmTimeSheet::~TfrmTimeSheet()
@@ -84,182 +146,141 @@ TfrmTimeSheet::~TfrmTimeSheet()
 
 // --- Commands ------------------------------------------------------------------------------------
 
-void TfrmTimeSheet::CreateActions()
+void TfrmTimeSheet::CreateCommands()
 {
-    Login1 = NewCommand(this, "Login1", QStringLiteral("&Login"), Keys(Qt::CTRL | Qt::Key_L));
-    LogOut1 = NewCommand(this, "LogOut1", QStringLiteral("Log&out"), Keys(Qt::CTRL | Qt::Key_O));
-    Changepassword1 = NewCommand(this, "Changepassword1", QStringLiteral("&Change password"));
-    Language2 = NewCommand(this, "Language2", QStringLiteral("Lan&guage"));
-    Savetimesheet1 =
-        NewCommand(this, "Savetimesheet1", QStringLiteral("&Save timesheet"), Keys(Qt::CTRL | Qt::Key_S));
-    Submittimesheet1 = NewCommand(this, "Submittimesheet1", QStringLiteral("Sub&mit timesheet"));
-    Rejecttimesheet1 = NewCommand(this, "Rejecttimesheet1", QStringLiteral("&Reject timesheet"));
-    Approvetimesheet1 = NewCommand(this, "Approvetimesheet1", QStringLiteral("&Approve timesheet"));
-    Approveprojects1 = NewCommand(this, "Approveprojects1", QStringLiteral("Approve &projects"));
-    Approveprojects1->setCheckable(true);
-    Cleartimesheet1 = NewCommand(this, "Cleartimesheet1", QStringLiteral("Cl&ear timesheet"));
-    Deletetimesheet1 = NewCommand(this, "Deletetimesheet1", QStringLiteral("&Delete timesheet"));
-    SyncwithApp1 = NewCommand(this, "SyncwithApp1", QStringLiteral("Sy&nc with App"));
-    SynchwithPocketPC1 = NewCommand(this, "SynchwithPocketPC1", QStringLiteral("S&ync with Pocket PC"));
-    Exit1 = NewCommand(this, "Exit1", QStringLiteral("E&xit"));
-    report1 = NewCommand(this, "report1", QStringLiteral("&Reports"), Keys(Qt::ALT | Qt::Key_R));
-    DataManager1 =
-        NewCommand(this, "DataManager1", QStringLiteral("&Data Manager"), Keys(Qt::ALT | Qt::Key_D));
-    Billing1 = NewCommand(this, "Billing1", QStringLiteral("&Billing"));
-    ManageEmployees1 = NewCommand(this, "ManageEmployees1", QStringLiteral("Manage &Employees"),
-                                  Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_E));
-    ManageClients1 = NewCommand(this, "ManageClients1", QStringLiteral("Manage &Clients"),
-                                Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_C));
-    ManageProjects1 = NewCommand(this, "ManageProjects1", QStringLiteral("Manage &Projects"),
-                                 Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_P));
-    ManageTasks1 = NewCommand(this, "ManageTasks1", QStringLiteral("Manage &Tasks"),
-                              Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_T));
-    ManagePhases1 = NewCommand(this, "ManagePhases1", QStringLiteral("Manage P&hases"),
-                               Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_H));
-    ManageActions1 = NewCommand(this, "ManageActions1", QStringLiteral("Manage &Actions"),
-                                Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_A));
-    ManageDivisions1 = NewCommand(this, "ManageDivisions1", QStringLiteral("Manage D&ivisions"),
-                                  Keys(Qt::SHIFT | Qt::CTRL | Qt::Key_D));
-    ManageEmployeeProjects1 =
-        NewCommand(this, "ManageEmployeeProjects1", QStringLiteral("Manage Employee P&rojects"));
-    ManageEmployeeTasks1 = NewCommand(this, "ManageEmployeeTasks1", QStringLiteral("Manage Employee Tas&ks"));
-    ManageEquipment1 = NewCommand(this, "ManageEquipment1", QStringLiteral("Manage E&quipment"));
-    ManageEstimates1 = NewCommand(this, "ManageEstimates1", QStringLiteral("Manage E&stimates"));
-    ManageExpenseTypes1 = NewCommand(this, "ManageExpenseTypes1", QStringLiteral("Manage Expense T&ypes"));
-    Expenses1 = NewCommand(this, "Expenses1", QStringLiteral("Manage E&xpenses"), Keys(Qt::ALT | Qt::Key_X));
-    ManageLeaveRequests1 = NewCommand(this, "ManageLeaveRequests1", QStringLiteral("Manage &Leave Requests"));
-    Options1 = NewCommand(this, "Options1", QStringLiteral("&Options"), Keys(Qt::ALT | Qt::Key_O));
-    Contents1 = NewCommand(this, "Contents1", QStringLiteral("&Contents"));
-    Keywordsearch1 = NewCommand(this, "Keywordsearch1", QStringLiteral("&Keyword search"));
-    Tipoftheday1 = NewCommand(this, "Tipoftheday1", QStringLiteral("&Tip of the day"));
-    Tallyhourwebpage1 = NewCommand(this, "Tallyhourwebpage1", QStringLiteral("Tallyhour web page"));
-    Quorvanewebsite1 = NewCommand(this, "Quorvanewebsite1", QStringLiteral("Tallyhour on-line help"));
-    Emailfeedback1 = NewCommand(this, "Emailfeedback1", QStringLiteral("E-mail feedback"));
-    CheckforNewVersion1 = NewCommand(this, "CheckforNewVersion1", QStringLiteral("Check for New &Version"));
-    OtherQuorvanesoftware1 =
-        NewCommand(this, "OtherQuorvanesoftware1", QStringLiteral("Other Quorvane software"));
-    AboutTallyhour1 = NewCommand(this, "AboutTallyhour1", QStringLiteral("About Tallyhour"));
-
-    btnSave = NewCommand(this, "btnSave", QStringLiteral("Save"), {}, QStringLiteral("Save time sheet"));
-    btnSubmit =
-        NewCommand(this, "btnSubmit", QStringLiteral("Submit"), {}, QStringLiteral("Submit timesheet"));
-    btnRejectTimesheet = NewCommand(this, "btnRejectTimesheet", QStringLiteral("Reject"), {},
-                                    QStringLiteral("Reject timesheet"));
-    btnApprove =
-        NewCommand(this, "btnApprove", QStringLiteral("Approve"), {}, QStringLiteral("Approve timesheet"));
-    btnReports =
-        NewCommand(this, "btnReports", QStringLiteral("Reports"), {}, QStringLiteral("Timesheet reports"));
-    btnDataManager = NewCommand(this, "btnDataManager", QStringLiteral("Data Manager"), {},
-                                QStringLiteral("View Data Manager"));
-    ToolButton2 =
-        NewCommand(this, "ToolButton2", QStringLiteral("Expenses"), {}, QStringLiteral("Manage Expenses"));
-    btnConfiguration = NewCommand(this, "btnConfiguration", QStringLiteral("Options"), {},
-                                  QStringLiteral("Set configuration options"));
-    ToolButton6 = NewCommand(this, "ToolButton6", QStringLiteral("Help"), {}, QStringLiteral("Get help"));
-
-    Addrow1 = NewCommand(this, "Addrow1", QStringLiteral("Add row"));
-    Deleterow1 = NewCommand(this, "Deleterow1", QStringLiteral("Delete row"));
-    Copyrow1 = NewCommand(this, "Copyrow1", QStringLiteral("Copy row"));
-    Pasterow1 = NewCommand(this, "Pasterow1", QStringLiteral("Paste row"));
-    Addcomment1 = NewCommand(this, "Addcomment1", QStringLiteral("Add comment"));
-
-    const auto bind = [this](QAction* action, void (TfrmTimeSheet::*handler)()) {
-        connect(action, &QAction::triggered, this, handler);
-        builtCommands_.insert(action);
+    using T = TfrmTimeSheet;
+    const QKeyCombination none;
+    const auto ctrl = [](Qt::Key key) { return Qt::CTRL | key; };
+    const auto alt = [](Qt::Key key) { return Qt::ALT | key; };
+    const auto shiftCtrl = [](Qt::Key key) { return Qt::SHIFT | Qt::CTRL | key; };
+    constexpr auto File = TMenuOf::File;
+    constexpr auto Tools = TMenuOf::Tools;
+    constexpr auto Help = TMenuOf::Help;
+    constexpr auto Popup = TMenuOf::Popup;
+    // In display order: menu by menu, the tool bar's buttons in the order of their rows.
+    const TCommandRow rows[] = {
+        {"Login1", "&Login", ctrl(Qt::Key_L), File, kNoTool, &T::Login1Click, true},
+        {"LogOut1", "Log&out", ctrl(Qt::Key_O), File, kNoTool, &T::LogOut1Click, true},
+        {"Changepassword1", "&Change password", none, File, kNoTool, &T::Changepassword1Click, true},
+        {"Language2", "Lan&guage", none, File, kNoTool, nullptr, false, kMenuSeparator},
+        {"Savetimesheet1", "&Save timesheet", ctrl(Qt::Key_S), File,
+         Tool("btnSave", "Save", "Save time sheet"), &T::Savetimesheet1Click, true},
+        {"Submittimesheet1", "Sub&mit timesheet", none, File, Tool("btnSubmit", "Submit", "Submit timesheet"),
+         &T::btnSubmitClick, true},
+        {"Rejecttimesheet1", "&Reject timesheet", none, File,
+         Tool("btnRejectTimesheet", "Reject", "Reject timesheet"), &T::Rejecttimesheet1Click, true},
+        {"Approvetimesheet1", "&Approve timesheet", none, File,
+         Tool("btnApprove", "Approve", "Approve timesheet"), &T::Approvetimesheet1Click, true,
+         kToolBarSeparator},
+        {"Approveprojects1", "Approve &projects", none, File, kNoTool, &T::Approveprojects1Click, true},
+        {"Cleartimesheet1", "Cl&ear timesheet", none, File, kNoTool, &T::Cleartimesheet1Click, true},
+        {"Deletetimesheet1", "&Delete timesheet", none, File, kNoTool, &T::Deletetimesheet1Click, true,
+         kMenuSeparator},
+        {"SyncwithApp1", "Sy&nc with App", none, File, kNoTool, nullptr},
+        {"SynchwithPocketPC1", "S&ync with Pocket PC", none, File, kNoTool, nullptr, false, kMenuSeparator},
+        {"Exit1", "E&xit", none, File, kNoTool, &T::Exit1Click, true},
+        {"report1", "&Reports", alt(Qt::Key_R), TMenuOf::View,
+         Tool("btnReports", "Reports", "Timesheet reports"), nullptr},
+        {"DataManager1", "&Data Manager", alt(Qt::Key_D), Tools,
+         Tool("btnDataManager", "Data Manager", "View Data Manager"), &T::DataManager1Click, false,
+         kToolBarSeparator},
+        {"Billing1", "&Billing", none, Tools, kNoTool, &T::Billing1Click},
+        {"ManageEmployees1", "Manage &Employees", shiftCtrl(Qt::Key_E), Tools, kNoTool,
+         &T::ManageEmployees1Click},
+        {"ManageClients1", "Manage &Clients", shiftCtrl(Qt::Key_C), Tools, kNoTool, &T::ManageClients1Click},
+        {"ManageProjects1", "Manage &Projects", shiftCtrl(Qt::Key_P), Tools, kNoTool,
+         &T::ManageProjects1Click},
+        {"ManageTasks1", "Manage &Tasks", shiftCtrl(Qt::Key_T), Tools, kNoTool, &T::ManageTasks1Click},
+        {"ManagePhases1", "Manage P&hases", shiftCtrl(Qt::Key_H), Tools, kNoTool, &T::ManagePhases1Click},
+        {"ManageActions1", "Manage &Actions", shiftCtrl(Qt::Key_A), Tools, kNoTool, &T::ManageActions1Click},
+        {"ManageDivisions1", "Manage D&ivisions", shiftCtrl(Qt::Key_D), Tools, kNoTool,
+         &T::ManageDivisions1Click},
+        {"ManageEmployeeProjects1", "Manage Employee P&rojects", none, Tools, kNoTool,
+         &T::ManageEmployeeProjects1Click},
+        {"ManageEmployeeTasks1", "Manage Employee Tas&ks", none, Tools, kNoTool,
+         &T::ManageEmployeeTasks1Click},
+        {"ManageEquipment1", "Manage E&quipment", none, Tools, kNoTool, &T::ManageEquipment1Click},
+        {"ManageEstimates1", "Manage E&stimates", none, Tools, kNoTool, &T::ManageEstimates1Click},
+        {"ManageExpenseTypes1", "Manage Expense T&ypes", none, Tools, kNoTool, &T::ManageExpenseTypes1Click},
+        {"Expenses1", "Manage E&xpenses", alt(Qt::Key_X), Tools, kNoTool, &T::Expenses1Click},
+        // The expenses tool button stays enabled while the menu item follows the level: it needs a
+        // command of its own.
+        {"ToolButton2", "Expenses", none, TMenuOf::None, Tool("ToolButton2", "Expenses", "Manage Expenses"),
+         &T::Expenses1Click},
+        {"ManageLeaveRequests1", "Manage &Leave Requests", none, Tools, kNoTool,
+         &T::ManageLeaveRequests1Click, false, kMenuSeparator},
+        {"Options1", "&Options", alt(Qt::Key_O), Tools,
+         Tool("btnConfiguration", "Options", "Set configuration options"), &T::Options1Click, true},
+        {"Contents1", "&Contents", none, Help, Tool("ToolButton6", "Help", "Get help"), &T::Contents1Click,
+         true},
+        {"Keywordsearch1", "&Keyword search", none, Help, kNoTool, &T::Keywordsearch1Click, true},
+        {"Tipoftheday1", "&Tip of the day", none, Help, kNoTool, &T::Tipoftheday1Click, true},
+        {"Tallyhourwebpage1", "Tallyhour web page", none, Help, kNoTool, &T::Tallyhourwebpage1Click, true},
+        {"Quorvanewebsite1", "Tallyhour on-line help", none, Help, kNoTool, &T::Quorvanewebsite1Click, true},
+        {"Emailfeedback1", "E-mail feedback", none, Help, kNoTool, &T::Emailfeedback1Click, true},
+        {"CheckforNewVersion1", "Check for New &Version", none, Help, kNoTool, nullptr},
+        {"OtherQuorvanesoftware1", "Other Quorvane software", none, Help, kNoTool,
+         &T::OtherQuorvanesoftware1Click, true},
+        {"AboutTallyhour1", "About Tallyhour", none, Help, kNoTool, &T::AboutTallyhour1Click, true},
+        {"Addrow1", "Add row", none, Popup, kNoTool, &T::Addrow1Click, true},
+        {"Deleterow1", "Delete row", none, Popup, kNoTool, &T::Deleterow1Click, true},
+        {"Copyrow1", "Copy row", none, Popup, kNoTool, &T::Copyrow1Click, true},
+        {"Pasterow1", "Paste row", none, Popup, kNoTool, &T::Pasterow1Click, true},
+        {"Addcomment1", "Add comment", none, Popup, kNoTool, &T::Addcomment1Click, true},
     };
-    bind(Login1, &TfrmTimeSheet::Login1Click);
-    bind(LogOut1, &TfrmTimeSheet::LogOut1Click);
-    bind(Changepassword1, &TfrmTimeSheet::Changepassword1Click);
-    bind(Savetimesheet1, &TfrmTimeSheet::Savetimesheet1Click);
-    bind(btnSave, &TfrmTimeSheet::Savetimesheet1Click);
-    bind(Cleartimesheet1, &TfrmTimeSheet::Cleartimesheet1Click);
-    bind(Deletetimesheet1, &TfrmTimeSheet::Deletetimesheet1Click);
-    bind(Exit1, &TfrmTimeSheet::Exit1Click);
-    bind(Submittimesheet1, &TfrmTimeSheet::btnSubmitClick);
-    bind(btnSubmit, &TfrmTimeSheet::btnSubmitClick);
-    bind(Approvetimesheet1, &TfrmTimeSheet::Approvetimesheet1Click);
-    bind(btnApprove, &TfrmTimeSheet::Approvetimesheet1Click);
-    bind(Rejecttimesheet1, &TfrmTimeSheet::Rejecttimesheet1Click);
-    bind(btnRejectTimesheet, &TfrmTimeSheet::Rejecttimesheet1Click);
-    bind(Approveprojects1, &TfrmTimeSheet::Approveprojects1Click);
-    bind(Options1, &TfrmTimeSheet::Options1Click);
-    bind(Contents1, &TfrmTimeSheet::Contents1Click);
-    bind(ToolButton6, &TfrmTimeSheet::Contents1Click);
-    bind(Keywordsearch1, &TfrmTimeSheet::Keywordsearch1Click);
-    bind(Tipoftheday1, &TfrmTimeSheet::Tipoftheday1Click);
-    bind(Tallyhourwebpage1, &TfrmTimeSheet::Tallyhourwebpage1Click);
-    bind(Quorvanewebsite1, &TfrmTimeSheet::Quorvanewebsite1Click);
-    bind(Emailfeedback1, &TfrmTimeSheet::Emailfeedback1Click);
-    bind(OtherQuorvanesoftware1, &TfrmTimeSheet::OtherQuorvanesoftware1Click);
-    bind(AboutTallyhour1, &TfrmTimeSheet::AboutTallyhour1Click);
-    bind(btnConfiguration, &TfrmTimeSheet::Options1Click);
-    bind(Addrow1, &TfrmTimeSheet::Addrow1Click);
-    bind(Deleterow1, &TfrmTimeSheet::Deleterow1Click);
-    bind(Copyrow1, &TfrmTimeSheet::Copyrow1Click);
-    bind(Pasterow1, &TfrmTimeSheet::Pasterow1Click);
-    bind(Addcomment1, &TfrmTimeSheet::Addcomment1Click);
 
-    // Commands whose windows are not part of the program yet stay disabled.
-    for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
-        if (!builtCommands_.contains(action))
+    CreateMenusAndToolBar();
+    // In the order of TMenuOf.
+    QMenu* const menus[] = {nullptr, mnuFile, mnuView, mnuTools, mnuHelp, PopupMenu1};
+    for (const TCommandRow& row : rows) {
+        QAction* action = NewCommand(this, row, menus[static_cast<int>(row.Menu)], ToolBar1);
+        if (row.Handler && row.Built)
+            builtCommands_.insert(action);
+        else
             action->setEnabled(false);
+        commands_.insert(action->objectName(), action);
+    }
+    Command(QStringLiteral("Approveprojects1"))->setCheckable(true);
+    // The separator after Language follows the security switch as the menu items around it do.
+    commands_.insert(QStringLiteral("LanguageSeparator"),
+                     mnuFile->findChild<QAction*>(QStringLiteral("Language2Separator")));
+    CreateLoginShortcut();
 }
 
-void TfrmTimeSheet::CreateMenus()
+void TfrmTimeSheet::CreateMenusAndToolBar()
 {
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("File1"));
-    // The login command is reached by its shortcut only; a hidden menu item has no working shortcut
-    // of its own.
-    Login1->setVisible(false);
-    auto* loginShortcut = new QShortcut(Login1->shortcut(), this);
-    connect(loginShortcut, &QShortcut::activated, this, [this] {
-        if (Login1->isEnabled())
-            Login1->trigger();
-    });
-    Language2->setVisible(false);
-    mnuFile->addActions({Login1, LogOut1, Changepassword1, Language2});
-    LanguageSeparator = mnuFile->addSeparator();
-    mnuFile->addActions({Savetimesheet1, Submittimesheet1, Rejecttimesheet1, Approvetimesheet1,
-                         Approveprojects1, Cleartimesheet1, Deletetimesheet1});
-    mnuFile->addSeparator();
-    mnuFile->addActions({SyncwithApp1, SynchwithPocketPC1});
-    mnuFile->addSeparator();
-    mnuFile->addAction(Exit1);
-
-    mnuView = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuView->setObjectName(QStringLiteral("View1"));
-    mnuView->addAction(report1);
-
-    mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    mnuTools->setObjectName(QStringLiteral("Tools1"));
-    mnuTools->addActions({DataManager1, Billing1, ManageEmployees1, ManageClients1, ManageProjects1,
-                          ManageTasks1, ManagePhases1, ManageActions1, ManageDivisions1,
-                          ManageEmployeeProjects1, ManageEmployeeTasks1, ManageEquipment1, ManageEstimates1,
-                          ManageExpenseTypes1, Expenses1, ManageLeaveRequests1});
-    mnuTools->addSeparator();
-    mnuTools->addAction(Options1);
-
-    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("Help1"));
-    mnuHelp->addActions({Contents1, Keywordsearch1, Tipoftheday1, Tallyhourwebpage1, Quorvanewebsite1,
-                         Emailfeedback1, CheckforNewVersion1, OtherQuorvanesoftware1, AboutTallyhour1});
-
+    const auto addMenu = [this](const QString& title, const QString& name) {
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->setObjectName(name);
+        return menu;
+    };
+    mnuFile = addMenu(QStringLiteral("&File"), QStringLiteral("File1"));
+    mnuView = addMenu(QStringLiteral("&View"), QStringLiteral("View1"));
+    mnuTools = addMenu(QStringLiteral("&Tools"), QStringLiteral("Tools1"));
+    mnuHelp = addMenu(QStringLiteral("&Help"), QStringLiteral("Help1"));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addActions({Addrow1, Deleterow1, Copyrow1, Pasterow1, Addcomment1});
-}
-
-void TfrmTimeSheet::CreateToolBar()
-{
     ToolBar1 = addToolBar(QStringLiteral("Tool bar"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
-    ToolBar1->addActions({btnSave, btnSubmit, btnRejectTimesheet, btnApprove});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({btnReports, btnDataManager});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({ToolButton2, btnConfiguration, ToolButton6});
+}
+
+// The login command is reached by its shortcut only; a hidden menu item has no working shortcut of
+// its own.
+void TfrmTimeSheet::CreateLoginShortcut()
+{
+    QAction* login = Command(QStringLiteral("Login1"));
+    login->setVisible(false);
+    auto* loginShortcut = new QShortcut(login->shortcut(), this);
+    connect(loginShortcut, &QShortcut::activated, this, [login] {
+        if (login->isEnabled())
+            login->trigger();
+    });
+}
+
+QAction* TfrmTimeSheet::Command(const QString& name) const
+{
+    return commands_.value(name);
 }
 
 // --- Controls ------------------------------------------------------------------------------------

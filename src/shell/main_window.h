@@ -13,11 +13,13 @@
 //   timesheet/timesheet_saving.cpp   saving, deleting and clearing a timesheet
 //   timesheet/timesheet_approval.cpp submitting, approving, rejecting, project approval mode
 
+#include "shell/command_rules.h"
 #include "timesheet/timesheet_model.h"
 #include "timesheet/timesheet_store.h"
 #include "util/periods.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMainWindow>
 #include <QSet>
 
@@ -65,9 +67,12 @@ protected:
 
 private:
     // --- Creation and life cycle (main_window.cpp)
-    void CreateActions();
-    void CreateMenus();
-    void CreateToolBar();
+    // The menus, the tool bar and the grid's pop-up menu, made from the table of commands.
+    void CreateCommands();
+    void CreateMenusAndToolBar();
+    void CreateLoginShortcut();
+    // The command of that object name (the menu item's, where a tool button shares it).
+    QAction* Command(const QString& name) const;
     void CreateControls();
     QWidget* CreateSubjectPanel();
     void CreateGridLists();
@@ -97,6 +102,24 @@ private:
     void OtherQuorvanesoftware1Click();
     void AboutTallyhour1Click();
     void StartRemindersWhenSwitchedOn();
+    // The windows these commands open are not part of the program yet; the table of commands keeps
+    // them disabled until they are.
+    void DataManager1Click() {}
+    void Billing1Click() {}
+    void ManageEmployees1Click() {}
+    void ManageClients1Click() {}
+    void ManageProjects1Click() {}
+    void ManageTasks1Click() {}
+    void ManagePhases1Click() {}
+    void ManageActions1Click() {}
+    void ManageDivisions1Click() {}
+    void ManageEmployeeProjects1Click() {}
+    void ManageEmployeeTasks1Click() {}
+    void ManageEquipment1Click() {}
+    void ManageEstimates1Click() {}
+    void ManageExpenseTypes1Click() {}
+    void Expenses1Click() {}
+    void ManageLeaveRequests1Click() {}
 
     // --- Initialisation, login and command availability (main_window_login.cpp)
     void Login1Click();
@@ -107,12 +130,12 @@ private:
     void ApplyLogin();
     void ApplyUserDivision();
     void ApplyLevelRules();
-    void ApplyOptionRules();
     void ApplyTermCaptions();
     void RefillSubjectLists();
     void FillAccountLists();
-    void SetTopMenusEnabled(bool enabled);
-    void SetCommandEnabled(QAction* action, bool enabled);
+    // Works out every command's state after event and shows it on the menus and the tool bar.
+    void ApplyCommandRules(TCommandEvent event = TCommandEvent::None);
+    TCommandSnapshot CommandSnapshot(TCommandEvent event) const;
     bool IsManagerLevel() const;
 
     // --- The grid (timesheet_grid.cpp)
@@ -208,7 +231,6 @@ private:
     void DeleteTimeSheetRecords();
     void Deletetimesheet1Click();
     void Cleartimesheet1Click();
-    void EnableApproveForLevel();
 
     // --- Submission and approval (timesheet_approval.cpp)
     TApprovalWeek ShownApprovalWeek() const;
@@ -229,64 +251,14 @@ private:
     QMenu* mnuHelp = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
-    QAction* Login1 = nullptr;
-    QAction* LogOut1 = nullptr;
-    QAction* Changepassword1 = nullptr;
-    QAction* Language2 = nullptr;
-    QAction* LanguageSeparator = nullptr;
-    QAction* Savetimesheet1 = nullptr;
-    QAction* Submittimesheet1 = nullptr;
-    QAction* Rejecttimesheet1 = nullptr;
-    QAction* Approvetimesheet1 = nullptr;
-    QAction* Approveprojects1 = nullptr;
-    QAction* Cleartimesheet1 = nullptr;
-    QAction* Deletetimesheet1 = nullptr;
-    QAction* SyncwithApp1 = nullptr;
-    QAction* SynchwithPocketPC1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* report1 = nullptr;
-    QAction* DataManager1 = nullptr;
-    QAction* Billing1 = nullptr;
-    QAction* ManageEmployees1 = nullptr;
-    QAction* ManageClients1 = nullptr;
-    QAction* ManageProjects1 = nullptr;
-    QAction* ManageTasks1 = nullptr;
-    QAction* ManagePhases1 = nullptr;
-    QAction* ManageActions1 = nullptr;
-    QAction* ManageDivisions1 = nullptr;
-    QAction* ManageEmployeeProjects1 = nullptr;
-    QAction* ManageEmployeeTasks1 = nullptr;
-    QAction* ManageEquipment1 = nullptr;
-    QAction* ManageEstimates1 = nullptr;
-    QAction* ManageExpenseTypes1 = nullptr;
-    QAction* Expenses1 = nullptr;
-    QAction* ManageLeaveRequests1 = nullptr;
-    QAction* Options1 = nullptr;
-    QAction* Contents1 = nullptr;
-    QAction* Keywordsearch1 = nullptr;
-    QAction* Tipoftheday1 = nullptr;
-    QAction* Tallyhourwebpage1 = nullptr;
-    QAction* Quorvanewebsite1 = nullptr;
-    QAction* Emailfeedback1 = nullptr;
-    QAction* CheckforNewVersion1 = nullptr;
-    QAction* OtherQuorvanesoftware1 = nullptr;
-    QAction* AboutTallyhour1 = nullptr;
-    QAction* btnSave = nullptr;
-    QAction* btnSubmit = nullptr;
-    QAction* btnRejectTimesheet = nullptr;
-    QAction* btnApprove = nullptr;
-    QAction* btnReports = nullptr;
-    QAction* btnDataManager = nullptr;
-    QAction* ToolButton2 = nullptr;
-    QAction* btnConfiguration = nullptr;
-    QAction* ToolButton6 = nullptr;
-    QAction* Addrow1 = nullptr;
-    QAction* Deleterow1 = nullptr;
-    QAction* Copyrow1 = nullptr;
-    QAction* Pasterow1 = nullptr;
-    QAction* Addcomment1 = nullptr;
+    // One action per command, by object name; a tool button shares the action of its menu item.
+    QHash<QString, QAction*> commands_;
     // Commands whose handlers exist; the others stay disabled whatever the rules say.
     QSet<QAction*> builtCommands_;
+    // The timesheet commands as the last events set them.
+    TTimesheetCommands timesheetCommands_;
+    bool projectApprovalMode_ = false;
+    bool loginDialogOpen_ = false;
 
     // The controls above the grid.
     QLabel* lblDate = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/mf_string_grid.h"
 #include "util/messages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -99,20 +100,19 @@ void TfrmTimeSheet::AutomaticLogin(const QString& systemUser)
 
 bool TfrmTimeSheet::ShowLoginDialog()
 {
-    SetTopMenusEnabled(false);
-    struct TReenable
+    loginDialogOpen_ = true;
+    ApplyCommandRules();
+    struct TReopenMenus
     {
         TfrmTimeSheet* window;
-        ~TReenable() { window->SetTopMenusEnabled(true); }
-    } reenable{this};
+        ~TReopenMenus()
+        {
+            window->loginDialogOpen_ = false;
+            window->ApplyCommandRules();
+        }
+    } reopen{this};
     TfrmLogin dialog(this);
     return dialog.exec() == QDialog::Accepted;
-}
-
-void TfrmTimeSheet::SetTopMenusEnabled(bool enabled)
-{
-    for (QMenu* menu : {mnuFile, mnuView, mnuTools, mnuHelp})
-        menu->menuAction()->setEnabled(enabled);
 }
 
 void TfrmTimeSheet::ApplyLogin()
@@ -168,53 +168,42 @@ bool TfrmTimeSheet::IsManagerLevel() const
     return level == u'A' || level == u'M' || level == u'T';
 }
 
-void TfrmTimeSheet::SetCommandEnabled(QAction* action, bool enabled)
-{
-    action->setEnabled(enabled && builtCommands_.contains(action));
-}
-
 void TfrmTimeSheet::ApplyLevelRules()
 {
-    const QChar level = Config->SecurityLevel;
     const bool manager = IsManagerLevel();
-    EnableApproveForLevel();
     lblEmployee->setVisible(manager);
     cboEmployee->setVisible(manager);
-    SetCommandEnabled(Approveprojects1, manager);
-    SetCommandEnabled(btnRejectTimesheet, manager);
-    SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
-    const bool accounts = manager || Config->UserCanChangeAccounts;
-    for (QAction* item :
-         {DataManager1, Billing1, ManageEmployees1, ManageClients1, ManageProjects1, ManageTasks1,
-          ManagePhases1, ManageActions1, ManageEmployeeProjects1, ManageEmployeeTasks1, ManageEquipment1,
-          ManageEstimates1, ManageExpenseTypes1, Expenses1})
-        SetCommandEnabled(item, accounts);
-    SetCommandEnabled(ManageDivisions1, level == u'A');
-    SetCommandEnabled(DataManager1, manager);
-    SetCommandEnabled(btnDataManager, manager);
-    SetCommandEnabled(ManageLeaveRequests1, true);
-    SetCommandEnabled(Options1, true);
+    ApplyCommandRules(TCommandEvent::LoggedIn);
 }
 
-void TfrmTimeSheet::ApplyOptionRules()
+TCommandSnapshot TfrmTimeSheet::CommandSnapshot(TCommandEvent event) const
 {
-    const bool security = Secure->Security;
-    const bool loggedIn = !Config->LoginID.isEmpty();
-    SetCommandEnabled(Login1, security && !loggedIn);
-    SetCommandEnabled(LogOut1, security && loggedIn);
-    SetCommandEnabled(Changepassword1, security);
-    LanguageSeparator->setEnabled(security);
-    const QChar level = Config->SecurityLevel;
-    SetCommandEnabled(report1, !security || level == u'A' || level == u'M' || Config->AllowUserReporting);
-    SetCommandEnabled(btnReports, report1->isEnabled());
-    SetCommandEnabled(Addcomment1, Config->DailyComments);
-    for (QAction* item : {Approveprojects1, ManageProjects1, ManageEmployeeProjects1})
-        item->setVisible(!Config->HideProjectColumn);
-    ManageClients1->setVisible(!Config->HideClientColumn);
-    ManageTasks1->setVisible(!Config->HideTaskColumn);
-    ManageEmployeeTasks1->setVisible(!Config->HideTaskColumn);
-    ManagePhases1->setVisible(!Config->HidePhaseColumn);
-    ManageActions1->setVisible(!Config->HideActionColumn);
+    TCommandSnapshot snapshot;
+    snapshot.Security = Secure->Security;
+    TakeConfiguration(snapshot, *Config);
+    snapshot.ProjectApprovalMode = projectApprovalMode_;
+    snapshot.LoginDialogOpen = loginDialogOpen_;
+    snapshot.Timesheet = timesheet_;
+    snapshot.TimesheetCommands = timesheetCommands_;
+    snapshot.Event = event;
+    return snapshot;
+}
+
+void TfrmTimeSheet::ApplyCommandRules(TCommandEvent event)
+{
+    const TCommandStates states = WorkOutCommands(CommandSnapshot(event));
+    timesheetCommands_ = states.TimesheetCommands;
+    for (auto it = commands_.cbegin(); it != commands_.cend(); ++it) {
+        QAction* action = it.value();
+        const TCommandState state = states.Of(it.key());
+        const bool built = builtCommands_.contains(action) || action->isSeparator();
+        action->setEnabled(state.Enabled && built);
+        action->setVisible(state.Visible);
+        if (action->isCheckable())
+            action->setChecked(state.Checked);
+    }
+    for (QMenu* menu : {mnuFile, mnuView, mnuTools, mnuHelp})
+        menu->menuAction()->setEnabled(states.TopMenusEnabled);
 }
 
 // With the language English, the captions follow the configured terms.
@@ -225,18 +214,22 @@ void TfrmTimeSheet::ApplyTermCaptions()
     lblEmployee->setText(Config->EmployeeTerm + QLatin1Char(':'));
     const QString manage = TranslateMsg(QStringLiteral("Manage"));
     const QString plural = QStringLiteral("s");
-    Approveprojects1->setText(TranslateMsg(QStringLiteral("Approve")) + QStringLiteral(" &") +
-                              Config->ProjectTerm + plural);
-    ManageEmployees1->setText(manage + QStringLiteral(" &") + Config->EmployeeTerm + plural);
-    ManageClients1->setText(manage + QStringLiteral(" &") + Config->ClientTerm + plural);
-    ManageProjects1->setText(manage + QStringLiteral(" &") + Config->ProjectTerm + plural);
-    ManageTasks1->setText(manage + QStringLiteral(" &") + Config->TaskTerm + plural);
-    ManagePhases1->setText(manage + QLatin1Char(' ') + Config->PhaseTerm + plural);
-    ManageActions1->setText(manage + QStringLiteral(" &") + Config->ActionTerm + plural);
-    ManageEmployeeProjects1->setText(manage + QLatin1Char(' ') + Config->EmployeeTerm + QLatin1Char(' ') +
-                                     Config->ProjectTerm + plural);
-    ManageEmployeeTasks1->setText(manage + QLatin1Char(' ') + Config->EmployeeTerm + QLatin1Char(' ') +
-                                  Config->TaskTerm + plural);
+    const auto setCaption = [this](const char* command, const QString& caption) {
+        Command(QLatin1String(command))->setText(caption);
+    };
+    const QString manageAmp = manage + QStringLiteral(" &");
+    const QString manageSpace = manage + QLatin1Char(' ');
+    const QString employeeSpace = Config->EmployeeTerm + QLatin1Char(' ');
+    setCaption("Approveprojects1",
+               TranslateMsg(QStringLiteral("Approve")) + QStringLiteral(" &") + Config->ProjectTerm + plural);
+    setCaption("ManageEmployees1", manageAmp + Config->EmployeeTerm + plural);
+    setCaption("ManageClients1", manageAmp + Config->ClientTerm + plural);
+    setCaption("ManageProjects1", manageAmp + Config->ProjectTerm + plural);
+    setCaption("ManageTasks1", manageAmp + Config->TaskTerm + plural);
+    setCaption("ManagePhases1", manageSpace + Config->PhaseTerm + plural);
+    setCaption("ManageActions1", manageAmp + Config->ActionTerm + plural);
+    setCaption("ManageEmployeeProjects1", manageSpace + employeeSpace + Config->ProjectTerm + plural);
+    setCaption("ManageEmployeeTasks1", manageSpace + employeeSpace + Config->TaskTerm + plural);
 }
 
 // The user's week is saved or left before anything else happens, and nothing of it stays in the

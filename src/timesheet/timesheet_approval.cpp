@@ -74,10 +74,7 @@ void TfrmTimeSheet::btnSubmitClick()
     timesheet_.MarkSubmitted();
     CloseGridUnlessAdministrator();
     ShowStatus(QStringLiteral("Submitted"));
-    SetCommandEnabled(btnSubmit, false);
-    SetCommandEnabled(Submittimesheet1, false);
-    SetCommandEnabled(btnRejectTimesheet, IsManagerLevel());
-    SetCommandEnabled(Rejecttimesheet1, IsManagerLevel());
+    ApplyCommandRules(TCommandEvent::TimesheetSubmitted);
     if (rgBillingTypeIndex() != kRegularHours) {
         // The save was offered once already; hours the user chose not to save are not asked about again.
         sgTimeSheet->Modified = false;
@@ -171,31 +168,29 @@ void TfrmTimeSheet::Rejecttimesheet1Click()
         MsgBox(LastMailError(), mbOK | mbIconWarning);
     CloseGridUnlessAdministrator();
     ShowStatus(QStringLiteral("Rejected"));
-    SetCommandEnabled(btnRejectTimesheet, false);
-    SetCommandEnabled(Rejecttimesheet1, false);
-    SetCommandEnabled(btnSubmit, true);
-    SetCommandEnabled(Submittimesheet1, true);
+    ApplyCommandRules(TCommandEvent::TimesheetRejected);
 }
 
 // --- Project approval mode -----------------------------------------------------------------------
 
 void TfrmTimeSheet::Approveprojects1Click()
 {
+    // The click has checked or unchecked the menu item already.
+    const bool wanted = Command(QStringLiteral("Approveprojects1"))->isChecked();
     if (!DatabaseReady()) {
-        Approveprojects1->setChecked(!Approveprojects1->isChecked());
+        ApplyCommandRules();
         return;
     }
-    SetProjectApprovalMode(Approveprojects1->isChecked());
+    SetProjectApprovalMode(wanted);
 }
 
 void TfrmTimeSheet::SetProjectApprovalMode(bool on)
 {
-    Approveprojects1->setChecked(on);
+    projectApprovalMode_ = on;
     lblEmployee->setText((on ? Config->ProjectTerm : Config->EmployeeTerm) + QLatin1Char(':'));
     cboEmployee->setVisible(!on && IsManagerLevel());
     cboApproveProject->setVisible(on);
-    SetCommandEnabled(btnSave, !on && timesheet_.SaveAllowed());
-    SetCommandEnabled(Savetimesheet1, btnSave->isEnabled());
+    ApplyCommandRules(TCommandEvent::ProjectModeSwitched);
     if (!on || !DatabaseReady())
         return;
     const QString chosen = cboApproveProject->CurrentID();

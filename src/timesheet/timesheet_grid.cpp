@@ -76,7 +76,7 @@ void TfrmTimeSheet::RefreshControls()
     for (int col = kClientColumn; col <= kActionColumn; ++col)
         sgTimeSheet->SetCells(col, 0, terms[col]);
     ApplyColumnLayout();
-    ApplyOptionRules();
+    ApplyCommandRules();
 }
 
 void TfrmTimeSheet::ApplyListColumns()

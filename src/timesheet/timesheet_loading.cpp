@@ -13,7 +13,6 @@
 #include "util/messages.h"
 #include "util/quor_time.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -83,7 +82,7 @@ TTimesheetIdentity TfrmTimeSheet::ChosenIdentity(int billingType) const
 {
     TTimesheetIdentity identity;
     identity.Subject = WritingSubject(*Config);
-    identity.ProjectMode = Approveprojects1->isChecked();
+    identity.ProjectMode = projectApprovalMode_;
     identity.Subject.ByProject = identity.ProjectMode;
     identity.Subject.Project = Config->ApproveProject;
     identity.LoginID = Config->LoginID;
@@ -103,8 +102,7 @@ void TfrmTimeSheet::ClearShownTimesheet()
     SumDayColumns();
     StatusPanel1->clear();
     ShowGridEditable(false);
-    for (QAction* command : {btnSave, Savetimesheet1, btnSubmit, Submittimesheet1})
-        SetCommandEnabled(command, false);
+    ApplyCommandRules(TCommandEvent::TimesheetUnloaded);
 }
 
 bool TfrmTimeSheet::FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours,
@@ -196,15 +194,8 @@ void TfrmTimeSheet::MarkOpenHolidays(const QDate& periodStart)
 void TfrmTimeSheet::ApplyLoadedState()
 {
     const TTimesheetLock& lock = timesheet_.Lock();
-    const QChar level = Config->SecurityLevel;
-    SetCommandEnabled(btnSubmit, timesheet_.SubmitAllowed());
     ShowGridEditable(timesheet_.IsEditable());
-    SetCommandEnabled(btnSave, timesheet_.SaveAllowed());
-    SetCommandEnabled(btnApprove, (lock.HasRecords && level == u'A') ||
-                                      (!lock.Approved && (level == u'M' || level == u'T')));
-    SetCommandEnabled(Approvetimesheet1, btnApprove->isEnabled());
-    SetCommandEnabled(Savetimesheet1, btnSave->isEnabled());
-    SetCommandEnabled(Submittimesheet1, btnSubmit->isEnabled());
+    ApplyCommandRules(TCommandEvent::TimesheetLoaded);
     if (lock.PastEntryClosed)
         MsgBox(TranslateMsg(QStringLiteral("You are not allowed to enter timesheets for this date.")),
                mbOK | mbIconWarning);
@@ -314,8 +305,7 @@ void TfrmTimeSheet::cboEmployeeChange()
         Config->EmployeeID = cboEmployee->CurrentID();
         timesheet_.AssignSubject(WritingSubject(*Config));
     }
-    SetCommandEnabled(btnRejectTimesheet, IsManagerLevel());
-    SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
+    ApplyCommandRules(TCommandEvent::EmployeeChosen);
     if (Config->LimitProjectsByEmployee)
         DM->FillProjectCombo(*cboProject->List(), QString(), Config->EmployeeID, true,
                              BillingType == kOvertimeHours);
@@ -338,8 +328,7 @@ void TfrmTimeSheet::cboEquipmentChange()
         Config->EquipmentID = cboEquipment->CurrentID();
         timesheet_.AssignSubject(WritingSubject(*Config));
     }
-    SetCommandEnabled(btnRejectTimesheet, level == u'A' || level == u'M');
-    SetCommandEnabled(Rejecttimesheet1, btnRejectTimesheet->isEnabled());
+    ApplyCommandRules(TCommandEvent::EquipmentChosen);
     if (Config->LimitProjectsByEmployee)
         DM->FillProjectCombo(*cboProject->List(), QString(), QString(), true, BillingType == kOvertimeHours);
     if (Config->LimitTasksByEmployee)

@@ -14,7 +14,6 @@
 #include "util/errors.h"
 #include "util/messages.h"
 
-#include <QAction>
 #include <QStatusBar>
 
 namespace {
@@ -61,7 +60,7 @@ bool TfrmTimeSheet::SaveShownTimesheet()
         statusBar()->showMessage(
             TranslateMsg(QStringLiteral("The connection to the database was lost and has been restored.")),
             10000);
-    EnableApproveForLevel();
+    ApplyCommandRules(TCommandEvent::TimesheetSaved);
     return saved;
 }
 
@@ -217,15 +216,6 @@ bool TfrmTimeSheet::ExceedsSickDayLimit(const QList<TTimeEntry>& entries) const
         return false;
     const double usedDays = DM->GetSickDaysThisYear(shown.Subject.KeyValue);
     return Config->MaxSickDays < usedDays + newHours / Config->HoursPerDay;
-}
-
-void TfrmTimeSheet::EnableApproveForLevel()
-{
-    const QChar level = Config->SecurityLevel;
-    const bool approves =
-        level == u'A' || ((level == u'M' || level == u'T') && Config->ManagersApproveTimesheets);
-    SetCommandEnabled(Approvetimesheet1, approves);
-    SetCommandEnabled(btnApprove, approves);
 }
 
 void TfrmTimeSheet::DeleteTimeSheetRecords()

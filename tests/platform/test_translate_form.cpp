@@ -44,6 +44,8 @@ frmTest.File1.Caption=&Fichier
 frmTest.Savetimesheet1.Caption=&Enregistrer la feuille de temps
 frmTest.Savetimesheet1.Hint=Enregistre la feuille affichée
 frmTest.btnPrint.Caption=Imprimer
+frmTest.btnSubmit.Caption=Soumettre
+frmTest.btnSubmit.Hint=Soumet la feuille de temps
 
 [Messages]
 frmTest.lblEmpty.Caption=Wrong section
@@ -137,6 +139,12 @@ protected:
         actPrint->setObjectName("btnPrint");
         toolBar = window.addToolBar("Main");
         toolBar->addAction(actPrint);
+        // A menu item's command shown by a tool button of its own name, as the main window does.
+        actSubmit = mnuFile->addAction("Sub&mit timesheet");
+        actSubmit->setObjectName("Submittimesheet1");
+        actSubmit->setIconText("Submit");
+        toolBar->addAction(actSubmit);
+        toolBar->widgetForAction(actSubmit)->setObjectName("btnSubmit");
     }
 
     TempHome home;
@@ -159,6 +167,7 @@ protected:
     QMenu* mnuFile = nullptr;
     QAction* actSave = nullptr;
     QAction* actPrint = nullptr;
+    QAction* actSubmit = nullptr;
     QToolBar* toolBar = nullptr;
 };
 
@@ -247,6 +256,17 @@ TEST_F(TranslateFormTest, TranslatesMenuItemsAndToolBarActions)
     auto* printButton = qobject_cast<QAbstractButton*>(toolBar->widgetForAction(actPrint));
     ASSERT_NE(printButton, nullptr);
     EXPECT_EQ(printButton->text(), "Imprimer");
+}
+
+// The button takes its texts from the command again whenever the command changes.
+TEST_F(TranslateFormTest, AToolButtonSharingAMenuItemsCommandKeepsItsOwnTranslation)
+{
+    localizer.TranslateForm(&window);
+    actSubmit->setEnabled(false);
+    QWidget* submitButton = toolBar->widgetForAction(actSubmit);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(submitButton)->text(), "Soumettre");
+    EXPECT_EQ(submitButton->toolTip(), "Soumet la feuille de temps");
+    EXPECT_EQ(actSubmit->text(), "Sub&mit timesheet") << "the menu item keeps its caption";
 }
 
 // The file is kept between windows: an edit on disk shows in the next window translated, even

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -145,6 +147,38 @@ TEST_P(MainWindow, HiddenColumnsHideTheirCommands)
     for (const char* name : {"Approveprojects1", "ManageProjects1", "ManageEmployeeProjects1"})
         EXPECT_FALSE(Command(name)->isVisible()) << name;
     EXPECT_TRUE(Grid()->isColumnHidden(1));
+}
+
+TEST_P(MainWindow, AMenuItemAndItsToolButtonAreOneCommand)
+{
+    Open();
+    const std::pair<const char*, const char*> shared[] = {{"Savetimesheet1", "btnSave"},
+                                                          {"Submittimesheet1", "btnSubmit"},
+                                                          {"Rejecttimesheet1", "btnRejectTimesheet"},
+                                                          {"Approvetimesheet1", "btnApprove"},
+                                                          {"report1", "btnReports"},
+                                                          {"DataManager1", "btnDataManager"},
+                                                          {"Options1", "btnConfiguration"},
+                                                          {"Contents1", "ToolButton6"}};
+    for (const auto& [item, name] : shared) {
+        auto* button = window_->findChild<QToolButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->defaultAction(), window_->findChild<QAction*>(item)) << name;
+    }
+
+    QAction* save = window_->findChild<QAction*>("Savetimesheet1");
+    auto* saveButton = window_->findChild<QToolButton*>("btnSave");
+    save->setEnabled(true);
+    ASSERT_TRUE(saveButton->isEnabled());
+    save->setEnabled(false);
+    EXPECT_FALSE(saveButton->isEnabled()) << "disabling the menu item disables its tool button";
+    EXPECT_EQ(saveButton->text(), "Save");
+    EXPECT_EQ(saveButton->toolTip(), "Save time sheet");
+
+    auto* expensesButton = window_->findChild<QToolButton*>("ToolButton2");
+    ASSERT_NE(expensesButton, nullptr);
+    EXPECT_NE(expensesButton->defaultAction(), window_->findChild<QAction*>("Expenses1"))
+        << "the expenses tool button stays enabled when the menu item is not";
 }
 
 TEST_P(MainWindow, TheReminderTimerRunsFromTheStartWhenRemindersAreOnAndStopsAtClosing)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 void MainWindowTest::SetUp()
 {
@@ -139,6 +140,9 @@ TMFStringGrid* MainWindowTest::Totals() const
 QAction* MainWindowTest::Command(const char* name) const
 {
     auto* action = window_->findChild<QAction*>(name);
+    // A tool button carries the command of its menu item.
+    if (auto* button = window_->findChild<QToolButton*>(name); !action && button)
+        action = button->defaultAction();
     EXPECT_NE(action, nullptr) << name;
     return action;
 }
