@@ -8,6 +8,7 @@
 //   shell/main_window.cpp            creation, controls, placement, closing
 //   shell/main_window_login.cpp      initialisation, login, logout, command availability
 //   shell/main_window_commands.cpp   commands that open other windows, help and web pages
+//   shell/main_window_records.cpp    commands that open the record windows of the Tools menu
 //   timesheet/timesheet_grid.cpp     the grid's layout, lists, typing rules and row commands
 //   timesheet/timesheet_loading.cpp  loading a timesheet and the controls that choose it
 //   timesheet/timesheet_saving.cpp   saving, deleting and clearing a timesheet
@@ -111,15 +112,17 @@ private:
     void ManageProjects1Click() {}
     void ManageTasks1Click() {}
     void ManagePhases1Click() {}
-    void ManageActions1Click() {}
-    void ManageDivisions1Click() {}
     void ManageEmployeeProjects1Click() {}
     void ManageEmployeeTasks1Click() {}
-    void ManageEquipment1Click() {}
     void ManageEstimates1Click() {}
-    void ManageExpenseTypes1Click() {}
     void Expenses1Click() {}
     void ManageLeaveRequests1Click() {}
+
+    // --- Commands that open the record windows (main_window_records.cpp)
+    void ManageActions1Click();
+    void ManageDivisions1Click();
+    void ManageEquipment1Click();
+    void ManageExpenseTypes1Click();
 
     // --- Initialisation, login and command availability (main_window_login.cpp)
     void Login1Click();

@@ -1,0 +1,43 @@
+// The commands of the Tools menu that open the record windows. Each window is opened only while the
+// database is connected and holds the tables, owned by the main window, modally, and released when
+// it closes.
+
+#include "shell/main_window.h"
+
+#include "data/data_module.h"
+#include "masterdata/manage_actions_window.h"
+#include "masterdata/manage_divisions_window.h"
+#include "masterdata/manage_equipment_window.h"
+#include "masterdata/manage_expense_types_window.h"
+
+namespace {
+
+template <class TWindow> void ShowRecordWindow(QWidget* owner)
+{
+    if (!DatabaseReady())
+        return;
+    TWindow window(owner);
+    window.exec();
+}
+
+} // namespace
+
+void TfrmTimeSheet::ManageActions1Click()
+{
+    ShowRecordWindow<TfrmManageActions>(this);
+}
+
+void TfrmTimeSheet::ManageDivisions1Click()
+{
+    ShowRecordWindow<TfrmManageDivisions>(this);
+}
+
+void TfrmTimeSheet::ManageEquipment1Click()
+{
+    ShowRecordWindow<TfrmManageEquipment>(this);
+}
+
+void TfrmTimeSheet::ManageExpenseTypes1Click()
+{
+    ShowRecordWindow<TfrmManageExpenseTypes>(this);
+}
