@@ -2,9 +2,13 @@
 // the replace question, renaming, deleting and closing with unsaved changes.
 
 #include "masterdata/manage_actions_window.h"
+#include "masterdata/manage_client_window.h"
 #include "masterdata/manage_divisions_window.h"
 #include "masterdata/manage_equipment_window.h"
 #include "masterdata/manage_expense_types_window.h"
+#include "masterdata/manage_phases_window.h"
+#include "masterdata/manage_projects_window.h"
+#include "masterdata/manage_tasks_window.h"
 
 #include "keyed_window_test.h"
 
@@ -44,6 +48,14 @@ const QList<TKeyedWindowCase>& KeyedWindowCases()
         {"divisions", Factory<TfrmManageDivisions>(), Describe()},
         {"equipment", Factory<TfrmManageEquipment>(), Describe()},
         {"expense types", Factory<TfrmManageExpenseTypes>(), Describe()},
+        // A client needs no name, but every fill of a client list warns about one without.
+        {"clients", Factory<TfrmManageClient>(),
+         [](TRecordWindow& window) {
+             SetLineEdit(window, QStringLiteral("Name"), QStringLiteral("O'Brien; \"x\""));
+         }},
+        {"projects", Factory<TfrmManageProjects>(), Describe()},
+        {"tasks", Factory<TfrmManageTasks>(), Describe()},
+        {"phases", Factory<TfrmManagePhases>(), Describe()},
     };
     return cases;
 }
