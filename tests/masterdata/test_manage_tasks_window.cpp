@@ -42,6 +42,7 @@ TEST_P(ManageTasksAndPhases, AnInactiveParentIsNotOfferedAndSavingAgainDropsIt)
         TRecordingPrompter prompter;
         window_ = entry.Create();
         window_->show();
+        QApplication::setActiveWindow(window_.get());
         auto* pick = qobject_cast<TLookupCombo*>(Window().FieldControl(entry.PickColumn));
         ASSERT_NE(pick, nullptr);
         EXPECT_EQ(pick->RowOfId("OLD"), -1);
