@@ -2,9 +2,13 @@
 // the replace question, renaming, deleting and closing with unsaved changes.
 
 #include "masterdata/manage_actions_window.h"
+#include "masterdata/manage_client_window.h"
 #include "masterdata/manage_divisions_window.h"
 #include "masterdata/manage_equipment_window.h"
 #include "masterdata/manage_expense_types_window.h"
+#include "masterdata/manage_phases_window.h"
+#include "masterdata/manage_projects_window.h"
+#include "masterdata/manage_tasks_window.h"
 
 #include "keyed_window_test.h"
 
@@ -45,6 +49,14 @@ const QList<TKeyedWindowCase>& KeyedWindowCases()
         {"divisions", Factory<TfrmManageDivisions>(), Describe()},
         {"equipment", Factory<TfrmManageEquipment>(), Describe()},
         {"expense types", Factory<TfrmManageExpenseTypes>(), Describe()},
+        // A client needs no name, but every fill of a client list warns about one without.
+        {"clients", Factory<TfrmManageClient>(),
+         [](TRecordWindow& window) {
+             SetLineEdit(window, QStringLiteral("Name"), QStringLiteral("O'Brien; \"x\""));
+         }},
+        {"projects", Factory<TfrmManageProjects>(), Describe()},
+        {"tasks", Factory<TfrmManageTasks>(), Describe()},
+        {"phases", Factory<TfrmManagePhases>(), Describe()},
     };
     return cases;
 }
@@ -106,8 +118,9 @@ TEST_P(KeyedWindows, NewTypesAKeyFirstThenTheFieldsAndSavesIntoBrowseMode)
         EXPECT_FALSE(Window().btnEdit->isEnabled());
         EXPECT_FALSE(Window().btnSave->isEnabled());
         EXPECT_FALSE(AnyFieldEnabled());
-        if (auto* active = qobject_cast<QCheckBox*>(Window().FieldControl("Active")))
+        if (auto* active = qobject_cast<QCheckBox*>(Window().FieldControl("Active"))) {
             EXPECT_EQ(active->checkState(), Qt::Checked);
+        }
 
         TypeKey(kHostileKey);
         EXPECT_TRUE(Window().btnSave->isEnabled());

@@ -1,0 +1,21 @@
+#pragma once
+// "Manage Tasks": tasks below a project, or offered with every project when they have none.
+
+#include "masterdata/record_window.h"
+
+class QCheckBox;
+class QLineEdit;
+class TLookupCombo;
+
+class TfrmManageTasks : public TRecordWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmManageTasks(QWidget* parent = nullptr);
+
+    QLineEdit* edtDescription = nullptr;
+    TLookupCombo* cboProject = nullptr;
+    QLineEdit* edtRate = nullptr;
+    QCheckBox* chkActive = nullptr;
+};
