@@ -108,10 +108,6 @@ private:
     void DataManager1Click() {}
     void Billing1Click() {}
     void ManageEmployees1Click() {}
-    void ManageClients1Click() {}
-    void ManageProjects1Click() {}
-    void ManageTasks1Click() {}
-    void ManagePhases1Click() {}
     void ManageEmployeeProjects1Click() {}
     void ManageEmployeeTasks1Click() {}
     void ManageEstimates1Click() {}
@@ -119,6 +115,10 @@ private:
     void ManageLeaveRequests1Click() {}
 
     // --- Commands that open the record windows (main_window_records.cpp)
+    void ManageClients1Click();
+    void ManageProjects1Click();
+    void ManageTasks1Click();
+    void ManagePhases1Click();
     void ManageActions1Click();
     void ManageDivisions1Click();
     void ManageEquipment1Click();

@@ -6,9 +6,13 @@
 
 #include "data/data_module.h"
 #include "masterdata/manage_actions_window.h"
+#include "masterdata/manage_client_window.h"
 #include "masterdata/manage_divisions_window.h"
 #include "masterdata/manage_equipment_window.h"
 #include "masterdata/manage_expense_types_window.h"
+#include "masterdata/manage_phases_window.h"
+#include "masterdata/manage_projects_window.h"
+#include "masterdata/manage_tasks_window.h"
 
 namespace {
 
@@ -21,6 +25,26 @@ template <class TWindow> void ShowRecordWindow(QWidget* owner)
 }
 
 } // namespace
+
+void TfrmTimeSheet::ManageClients1Click()
+{
+    ShowRecordWindow<TfrmManageClient>(this);
+}
+
+void TfrmTimeSheet::ManageProjects1Click()
+{
+    ShowRecordWindow<TfrmManageProjects>(this);
+}
+
+void TfrmTimeSheet::ManageTasks1Click()
+{
+    ShowRecordWindow<TfrmManageTasks>(this);
+}
+
+void TfrmTimeSheet::ManagePhases1Click()
+{
+    ShowRecordWindow<TfrmManagePhases>(this);
+}
 
 void TfrmTimeSheet::ManageActions1Click()
 {

@@ -19,10 +19,10 @@ struct TOpener
 };
 
 const TOpener kOpeners[] = {
-    {"ManageActions1", "frmManageActions"},
-    {"ManageDivisions1", "frmManageDivisions"},
-    {"ManageEquipment1", "frmManageEquipment"},
-    {"ManageExpenseTypes1", "frmManageExpenseTypes"},
+    {"ManageClients1", "frmManageClient"},      {"ManageProjects1", "frmManageProjects"},
+    {"ManageTasks1", "frmManageTasks"},         {"ManagePhases1", "frmManagePhases"},
+    {"ManageActions1", "frmManageActions"},     {"ManageDivisions1", "frmManageDivisions"},
+    {"ManageEquipment1", "frmManageEquipment"}, {"ManageExpenseTypes1", "frmManageExpenseTypes"},
 };
 
 TEST_P(RecordWindowCommands, EachToolsCommandOpensItsWindow)
