@@ -3,6 +3,7 @@
 
 #include "masterdata/manage_actions_window.h"
 #include "masterdata/manage_divisions_window.h"
+#include "masterdata/manage_employee_window.h"
 #include "masterdata/manage_equipment_window.h"
 #include "masterdata/manage_expense_types_window.h"
 
@@ -43,6 +44,8 @@ const QList<TKeyedWindowCase>& KeyedWindowCases()
     static const QList<TKeyedWindowCase> cases = {
         {"actions", Factory<TfrmManageActions>(), Describe()},
         {"divisions", Factory<TfrmManageDivisions>(), Describe()},
+        {"employees", Factory<TfrmManageEmployee>(),
+         [](TRecordWindow& w) { SetLineEdit(w, "Name", "O'Brien; \\ \"ж\""); }},
         {"equipment", Factory<TfrmManageEquipment>(), Describe()},
         {"expense types", Factory<TfrmManageExpenseTypes>(), Describe()},
     };
