@@ -67,7 +67,7 @@ QStringList ActiveAccountIDs(TDM& dm, TAccountType type)
 QList<TAccountAssignment> ReadAssignments(TDM& dm, TAccountType type)
 {
     const TAccountTables tables = TablesOf(type);
-    TRows rows = Open(dm.qry1, QStringLiteral("SELECT EmployeeID,%1 FROM %2 ORDER BY EmployeeID")
+    TRows rows = Open(dm.qry1, QStringLiteral("SELECT EmployeeID,%1 FROM %2 ORDER BY EmployeeID,%1")
                                    .arg(tables.Key, tables.Assignments));
     QList<TAccountAssignment> assignments;
     while (rows.Next())

@@ -25,7 +25,7 @@ struct TAccountAssignment
 QStringList ActiveEmployeeIDs(TDM& dm, const QString& managedBy = QString());
 // The IDs of the active projects or tasks in ID order.
 QStringList ActiveAccountIDs(TDM& dm, TAccountType type);
-// Every assignment of the kind, ordered by employee.
+// Every assignment of the kind, ordered by employee and account.
 QList<TAccountAssignment> ReadAssignments(TDM& dm, TAccountType type);
 // Assigns the account to the employee unless it is assigned already; the check and the insert are
 // one transaction, so two computers assigning the same account at once leave one row.

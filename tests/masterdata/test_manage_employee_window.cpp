@@ -248,14 +248,9 @@ TEST_P(ManageEmployeeWindow, EveryFieldIsStoredAndLoadedAndNewStartsFromTheDefau
     EXPECT_FALSE(FlagOf(Stored("Active", "E1")));
     EXPECT_EQ(Employees().edtRate->text(), QLocale().toString(12.5, 'f', 2));
 
-    // After New: the empty level, "Regular", Active ticked, nothing left of the record shown.
-    Window().btnNew->click();
-    EXPECT_EQ(Employees().edtLevel->currentText(), "");
-    EXPECT_EQ(Employees().cboType->currentText(), "Regular");
-    EXPECT_EQ(Employees().chkActive->checkState(), Qt::Checked);
-    EXPECT_TRUE(Employees().cboManager->CurrentID().isEmpty());
-    Window().btnSave->setEnabled(false);
-
+    // Loading reads everything back.
+    Window().RecordList()->SetCurrentID("BOSS");
+    Window().RecordListClick();
     Window().RecordList()->SetCurrentID("E1");
     Window().RecordListClick();
     EXPECT_EQ(Employees().cboDivision->CurrentID(), "WEST");
@@ -267,6 +262,14 @@ TEST_P(ManageEmployeeWindow, EveryFieldIsStoredAndLoadedAndNewStartsFromTheDefau
 
     QDir().mkpath(QStringLiteral(TALLYHOUR_BINARY_DIR "/pictures"));
     Window().grab().save(QStringLiteral(TALLYHOUR_BINARY_DIR "/pictures/frmManageEmployee.png"));
+
+    // After New: the empty level, "Regular", Active ticked, nothing left of the record shown.
+    Window().btnNew->click();
+    EXPECT_EQ(Employees().edtLevel->currentText(), "");
+    EXPECT_EQ(Employees().cboType->currentText(), "Regular");
+    EXPECT_EQ(Employees().chkActive->checkState(), Qt::Checked);
+    EXPECT_TRUE(Employees().cboManager->CurrentID().isEmpty());
+    Window().btnSave->setEnabled(false);
 }
 
 TEST_P(ManageEmployeeWindow, RenamingAManagerKeepsHisEmployeesAndTimeRecordsWithHim)
