@@ -109,8 +109,9 @@ TEST_P(KeyedWindows, NewTypesAKeyFirstThenTheFieldsAndSavesIntoBrowseMode)
         EXPECT_FALSE(Window().btnEdit->isEnabled());
         EXPECT_FALSE(Window().btnSave->isEnabled());
         EXPECT_FALSE(AnyFieldEnabled());
-        if (auto* active = qobject_cast<QCheckBox*>(Window().FieldControl("Active")))
+        if (auto* active = qobject_cast<QCheckBox*>(Window().FieldControl("Active"))) {
             EXPECT_EQ(active->checkState(), Qt::Checked);
+        }
 
         TypeKey(kHostileKey);
         EXPECT_TRUE(Window().btnSave->isEnabled());
