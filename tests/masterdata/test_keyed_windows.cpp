@@ -4,6 +4,7 @@
 #include "masterdata/manage_actions_window.h"
 #include "masterdata/manage_client_window.h"
 #include "masterdata/manage_divisions_window.h"
+#include "masterdata/manage_employee_window.h"
 #include "masterdata/manage_equipment_window.h"
 #include "masterdata/manage_expense_types_window.h"
 #include "masterdata/manage_phases_window.h"
@@ -47,6 +48,8 @@ const QList<TKeyedWindowCase>& KeyedWindowCases()
     static const QList<TKeyedWindowCase> cases = {
         {"actions", Factory<TfrmManageActions>(), Describe()},
         {"divisions", Factory<TfrmManageDivisions>(), Describe()},
+        {"employees", Factory<TfrmManageEmployee>(),
+         [](TRecordWindow& w) { SetLineEdit(w, "Name", "O'Brien; \\ \"ж\""); }},
         {"equipment", Factory<TfrmManageEquipment>(), Describe()},
         {"expense types", Factory<TfrmManageExpenseTypes>(), Describe()},
         // A client needs no name, but every fill of a client list warns about one without.

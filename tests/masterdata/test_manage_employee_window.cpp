@@ -1,0 +1,323 @@
+// The employee window's own checks: passwords kept as hashes, the security level, the e-mail
+// warning, the manager list, what New shows, renaming a manager and refusing to delete an employee
+// with time records. What every keyed window shares is tested in test_keyed_windows.cpp.
+
+#include "masterdata/manage_employee_window.h"
+
+#include "data/password_hash.h"
+
+#include "keyed_window_test.h"
+
+#include <QComboBox>
+#include <QDir>
+
+namespace {
+
+class ManageEmployeeWindow : public KeyedWindowTest
+{
+protected:
+    void AddEmployee(const QString& id, const QString& level, const QString& manager = QString()) const
+    {
+        Exec(QStringLiteral("INSERT INTO Employees (EmployeeID,Name,%1,Manager,Active) "
+                            "VALUES(:id,:name,:level,:manager,1)")
+                 .arg(DM->Dialect().LevelColumn),
+             {{":id", id}, {":name", id + " name"}, {":level", level}, {":manager", OptionalRef(manager)}});
+    }
+
+    void AddTimeRecord(const QString& employee) const
+    {
+        Exec("INSERT INTO EmployeeTime (EmployeeID,WorkDate,Hours) VALUES(:employee,:day,:hours)",
+             {{":employee", employee}, {":day", QDate(2024, 3, 4)}, {":hours", 7.5}});
+    }
+
+    int TimeRecordsOf(const QString& employee) const
+    {
+        TRows rows = ::Open(DM->qry1, "SELECT Hours FROM EmployeeTime WHERE EmployeeID=:employee",
+                            {{":employee", employee}});
+        int count = 0;
+        while (rows.Next())
+            ++count;
+        return count;
+    }
+
+    TfrmManageEmployee& Employees() const { return static_cast<TfrmManageEmployee&>(Window()); }
+
+    // New, the key, a name, then whatever fill sets, and Save.
+    void CreateEmployee(const QString& key, const std::function<void(TfrmManageEmployee&)>& fill = {})
+    {
+        Window().btnNew->click();
+        TypeKey(key);
+        Employees().edtName->setText(key + " name");
+        if (fill)
+            fill(Employees());
+        Window().btnSave->click();
+    }
+
+    // Types into an edit and leaves it with Tab, as a user does.
+    static void TypeInto(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+    struct TLogin
+    {
+        bool Found = false;
+        bool Accepted = false;
+    };
+
+    static TLogin LogIn(const QString& employee, const QString& password)
+    {
+        TLogin login;
+        QChar level;
+        login.Found = DM->CheckLogin(employee, password, login.Accepted, level);
+        return login;
+    }
+
+    static bool LogsIn(const QString& employee, const QString& password)
+    {
+        const TLogin login = LogIn(employee, password);
+        return login.Found && login.Accepted;
+    }
+};
+
+TEST_P(ManageEmployeeWindow, PasswordsAreStoredAsHashesAndAnEmptyEditKeepsTheStoredOne)
+{
+    OpenWindow<TfrmManageEmployee>();
+    Employees().btnNew->click();
+    EXPECT_EQ(Employees().edtPassword->placeholderText(), "empty: no password");
+    EXPECT_EQ(Employees().edtPassword->echoMode(), QLineEdit::Password);
+    CreateEmployee("P1", [](TfrmManageEmployee& window) { window.edtPassword->setText("s3cret;'"); });
+    const QString hash = Stored("Password", "P1").toString();
+    EXPECT_TRUE(IsPasswordHash(hash)) << hash.toStdString();
+    EXPECT_TRUE(LogsIn("P1", "s3cret;'"));
+    EXPECT_FALSE(LogsIn("P1", "wrong"));
+    EXPECT_TRUE(Employees().edtPassword->text().isEmpty());
+    EXPECT_EQ(Employees().edtPassword->placeholderText(), "empty: unchanged");
+
+    // Editing anything else leaves the password alone.
+    Window().btnEdit->click();
+    Employees().edtName->setText("Renamed");
+    Window().btnSave->click();
+    EXPECT_EQ(Stored("Password", "P1").toString(), hash);
+    EXPECT_TRUE(LogsIn("P1", "s3cret;'"));
+
+    // A typed password replaces it; surrounding blanks are dropped as the login drops them.
+    Window().btnEdit->click();
+    Employees().edtPassword->setText(" other ");
+    Window().btnSave->click();
+    EXPECT_TRUE(LogsIn("P1", "other"));
+    EXPECT_FALSE(LogsIn("P1", "s3cret;'"));
+
+    // A new employee whose edit stays empty has no password: an empty entry logs him in.
+    CreateEmployee("P2");
+    EXPECT_TRUE(LogsIn("P2", ""));
+    EXPECT_FALSE(LogsIn("P2", "anything"));
+
+    // Loading a record never shows a password.
+    Employees().edtPassword->setText("typed");
+    Window().RecordList()->SetCurrentID("P1");
+    Window().RecordListClick();
+    EXPECT_TRUE(Employees().edtPassword->text().isEmpty());
+    EXPECT_TRUE(prompter_.MessageTexts().isEmpty()) << prompter_.MessageTexts().join('|').toStdString();
+}
+
+TEST_P(ManageEmployeeWindow, TheLevelIsOneOfTheListedLettersInAnyCaseAndIsStoredAsTyped)
+{
+    struct TCase
+    {
+        const char* Key;
+        const char* Typed;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {"L0", "", true},  {"L1", "a", true},  {"L2", "M", true},
+        {"L3", "t", true}, {"L4", "X", false}, {"L5", "U", false},
+    };
+    OpenWindow<TfrmManageEmployee>();
+    for (const TCase& level : cases) {
+        SCOPED_TRACE(level.Key);
+        TRecordingPrompter prompter;
+        Window().btnNew->click();
+        TypeKey(level.Key);
+        Employees().edtName->setText("Name");
+        QTest::keyClicks(Employees().edtLevel->lineEdit(), level.Typed);
+        if (!level.Valid)
+            prompter.AnswerButton(idOK);
+        Window().btnSave->click();
+        if (level.Valid) {
+            EXPECT_TRUE(prompter.MessageTexts().isEmpty());
+            EXPECT_EQ(Stored("Level", level.Key).toString(), level.Typed);
+            continue;
+        }
+        EXPECT_EQ(prompter.MessageTexts(), QStringList{"The security level entered is not valid."});
+        EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::New);
+        EXPECT_EQ(Employees().edtLevel->lineEdit()->selectedText(), level.Typed);
+        EXPECT_FALSE(StoredExists(level.Key));
+    }
+    Window().btnSave->setEnabled(false);
+}
+
+TEST_P(ManageEmployeeWindow, LeavingTheEMailEditWarnsOfAnAddressThatIsPlainlyWrongOnly)
+{
+    struct TCase
+    {
+        const char* Typed;
+        bool Warns;
+    };
+    const TCase cases[] = {
+        {"no address", true},
+        {"two@at@example.org", true},
+        {"someone@example.org", false},
+    };
+    OpenWindow<TfrmManageEmployee>();
+    CreateEmployee("MAIL");
+    for (const TCase& address : cases) {
+        SCOPED_TRACE(address.Typed);
+        TRecordingPrompter prompter;
+        Window().btnEdit->click();
+        if (address.Warns)
+            prompter.AnswerButton(idOK);
+        TypeInto(Employees().edtEMail, address.Typed);
+        EXPECT_EQ(prompter.MessageTexts(),
+                  address.Warns ? QStringList{"This is not a valid email address."} : QStringList{});
+        // The text stays, and Save does not ask again.
+        Window().btnSave->click();
+        EXPECT_EQ(prompter.Messages().size(), address.Warns ? 1 : 0);
+        EXPECT_EQ(Stored("EMail", "MAIL").toString(), address.Typed);
+    }
+
+    // Clearing the address is no wrong address.
+    TRecordingPrompter prompter;
+    Window().btnEdit->click();
+    Employees().edtEMail->setFocus();
+    Employees().edtEMail->selectAll();
+    QTest::keyClick(Employees().edtEMail, Qt::Key_Backspace);
+    QTest::keyClick(Employees().edtEMail, Qt::Key_Tab);
+    EXPECT_TRUE(prompter.MessageTexts().isEmpty());
+    EXPECT_TRUE(Employees().edtEMail->text().isEmpty());
+    Window().btnSave->setEnabled(false);
+}
+
+TEST_P(ManageEmployeeWindow, SavingAManagerLevelRefillsTheManagerList)
+{
+    OpenWindow<TfrmManageEmployee>();
+    TLookupCombo* managers = Employees().cboManager;
+    // Written by another computer after the window opened: shows up only when the list is refilled.
+    AddEmployee("ELSEWHERE", "M");
+
+    CreateEmployee("PLAIN");
+    EXPECT_LT(managers->RowOfId("ELSEWHERE"), 0);
+
+    CreateEmployee("LEAD", [](TfrmManageEmployee& window) { window.edtLevel->setEditText("T"); });
+    EXPECT_GE(managers->RowOfId("LEAD"), 0);
+    EXPECT_GE(managers->RowOfId("ELSEWHERE"), 0);
+    EXPECT_LT(managers->RowOfId("PLAIN"), 0);
+}
+
+TEST_P(ManageEmployeeWindow, EveryFieldIsStoredAndLoadedAndNewStartsFromTheDefaults)
+{
+    Exec("INSERT INTO Divisions (DivisionID,Description) VALUES('WEST','West')");
+    AddEmployee("BOSS", "M");
+    OpenWindow<TfrmManageEmployee>();
+    CreateEmployee("E1", [](TfrmManageEmployee& window) {
+        window.cboDivision->SetCurrentID("WEST");
+        window.edtShift->setText("Night");
+        window.edtRate->setText("12.5 per hour");
+        window.edtLevel->setEditText("m");
+        window.edtEMail->setText("e1@example.org");
+        window.cboManager->SetCurrentID("BOSS");
+        window.cboType->setCurrentIndex(1);
+        window.edtBankedTime->setText("3");
+        window.edtHolidayTime->setText("7.256");
+        window.edtDeptNo->setText("D-7");
+        window.chkActive->setCheckState(Qt::Unchecked);
+    });
+    ASSERT_TRUE(prompter_.MessageTexts().isEmpty()) << prompter_.MessageTexts().join('|').toStdString();
+    EXPECT_EQ(Stored("DivisionID", "E1").toString(), "WEST");
+    EXPECT_EQ(Stored("ShiftID", "E1").toString(), "Night");
+    EXPECT_DOUBLE_EQ(Stored("Rate", "E1").toDouble(), 12.5);
+    EXPECT_EQ(Stored("Level", "E1").toString(), "m");
+    EXPECT_EQ(Stored("Manager", "E1").toString(), "BOSS");
+    EXPECT_EQ(Stored("Type", "E1").toInt(), 1);
+    EXPECT_DOUBLE_EQ(Stored("BankedTime", "E1").toDouble(), 3.0);
+    EXPECT_NEAR(Stored("HolidayTime", "E1").toDouble(), 7.26, 0.001);
+    EXPECT_EQ(Stored("DeptNo", "E1").toString(), "D-7");
+    EXPECT_FALSE(FlagOf(Stored("Active", "E1")));
+    EXPECT_EQ(Employees().edtRate->text(), QLocale().toString(12.5, 'f', 2));
+
+    // Loading reads everything back.
+    Window().RecordList()->SetCurrentID("BOSS");
+    Window().RecordListClick();
+    Window().RecordList()->SetCurrentID("E1");
+    Window().RecordListClick();
+    EXPECT_EQ(Employees().cboDivision->CurrentID(), "WEST");
+    EXPECT_EQ(Employees().edtLevel->currentText(), "m");
+    EXPECT_EQ(Employees().cboManager->CurrentID(), "BOSS");
+    EXPECT_EQ(Employees().cboType->currentText(), "Hourly");
+    EXPECT_EQ(Employees().edtBankedTime->text(), QLocale().toString(3.0, 'f', 2));
+    EXPECT_EQ(Employees().chkActive->checkState(), Qt::Unchecked);
+
+    QDir().mkpath(QStringLiteral(TALLYHOUR_BINARY_DIR "/pictures"));
+    Window().grab().save(QStringLiteral(TALLYHOUR_BINARY_DIR "/pictures/frmManageEmployee.png"));
+
+    // After New: the empty level, "Regular", Active ticked, nothing left of the record shown.
+    Window().btnNew->click();
+    EXPECT_EQ(Employees().edtLevel->currentText(), "");
+    EXPECT_EQ(Employees().cboType->currentText(), "Regular");
+    EXPECT_EQ(Employees().chkActive->checkState(), Qt::Checked);
+    EXPECT_TRUE(Employees().cboManager->CurrentID().isEmpty());
+    Window().btnSave->setEnabled(false);
+}
+
+TEST_P(ManageEmployeeWindow, RenamingAManagerKeepsHisEmployeesAndTimeRecordsWithHim)
+{
+    AddEmployee("BOSS", "M");
+    AddEmployee("W1", "", "BOSS");
+    AddEmployee("W2", "", "BOSS");
+    AddEmployee("OTHER", "");
+    AddTimeRecord("BOSS");
+    AddTimeRecord("W1");
+    Config->EmployeeID = "BOSS";
+    OpenWindow<TfrmManageEmployee>();
+    EXPECT_EQ(Window().RecordList()->CurrentID(), "BOSS");
+    EXPECT_EQ(Employees().edtName->text(), "BOSS name");
+
+    Window().btnEdit->click();
+    Window().KeyEdit()->setText("CHIEF");
+    Window().btnSave->click();
+    ASSERT_TRUE(prompter_.MessageTexts().isEmpty()) << prompter_.MessageTexts().join('|').toStdString();
+    EXPECT_FALSE(StoredExists("BOSS"));
+    EXPECT_EQ(Stored("Manager", "W1").toString(), "CHIEF");
+    EXPECT_EQ(Stored("Manager", "W2").toString(), "CHIEF");
+    EXPECT_TRUE(Stored("Manager", "OTHER").isNull() || Stored("Manager", "OTHER").toString().isEmpty());
+    EXPECT_EQ(TimeRecordsOf("CHIEF"), 1);
+    EXPECT_EQ(TimeRecordsOf("BOSS"), 0);
+    EXPECT_EQ(TimeRecordsOf("W1"), 1);
+    EXPECT_GE(Employees().cboManager->RowOfId("CHIEF"), 0);
+    EXPECT_LT(Employees().cboManager->RowOfId("BOSS"), 0);
+}
+
+TEST_P(ManageEmployeeWindow, AnEmployeeWithTimeRecordsIsNotDeleted)
+{
+    AddEmployee("BUSY", "");
+    AddTimeRecord("BUSY");
+    Config->EmployeeID = "BUSY";
+    OpenWindow<TfrmManageEmployee>();
+    prompter_.AnswerButton(idYes).AnswerButton(idOK);
+    Window().btnDelete->click();
+    EXPECT_EQ(prompter_.MessageTexts(),
+              (QStringList{"Are you sure you want to delete this employee?",
+                           "This record cannot be deleted due to links to other tables. You must delete all "
+                           "records in the other tables that reference this ID field first."}));
+    EXPECT_TRUE(StoredExists("BUSY"));
+    EXPECT_EQ(Window().RecordList()->CurrentID(), "BUSY");
+    EXPECT_EQ(Employees().edtName->text(), "BUSY name");
+    EXPECT_EQ(TimeRecordsOf("BUSY"), 1);
+}
+
+} // namespace
+
+TALLYHOUR_DATABASE_TESTS(ManageEmployeeWindow);
