@@ -399,7 +399,10 @@ bool TDataGrid::SetCurrentRow(int row)
     if (column < 0 && ColumnCount() > 0)
         column = ViewColumn(0);
     const QModelIndex target = model_->index(row, std::max(column, 0));
-    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The rows just read must count in the scroll range before the view scrolls to one of them.
+    executeDelayedItemsLayout();
+    selectionModel()->setCurrentIndex(target,
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(target);
     return true;
 }
@@ -509,9 +512,10 @@ void TDataGrid::RestorePosition(const TPosition& position)
         FetchUpTo(position.Row);
         row = std::min(std::max(position.Row, 0), LoadedRowCount() - 1);
     }
-    const int pageRows = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+    const int pageRows =
+        std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
     FetchUpTo(position.ScrollTop + pageRows);
-    updateGeometries();
+    executeDelayedItemsLayout();
     verticalScrollBar()->setValue(position.ScrollTop);
     horizontalScrollBar()->setValue(position.ScrollLeft);
     if (row >= 0)
@@ -643,8 +647,8 @@ void TDataGrid::ApplyLayout()
             header->setSectionHidden(ViewColumn(column), false);
 }
 
-// Stored positions first, by position; columns the layout does not know keep their place among them
-// by their number in the statement.
+// The columns the layout places, by their stored positions; then the others in the statement's
+// order.
 void TDataGrid::ApplyColumnOrder()
 {
     QHeaderView* header = horizontalHeader();
@@ -652,7 +656,8 @@ void TDataGrid::ApplyColumnOrder()
     std::iota(order.begin(), order.end(), 0);
     const auto rank = [this](int column) {
         const auto entry = layout_.constFind(Folded(ColumnName(column)));
-        return entry != layout_.cend() && entry->Position >= 0 ? entry->Position : column;
+        const bool placed = entry != layout_.cend() && entry->Position >= 0;
+        return std::pair(placed ? 0 : 1, placed ? entry->Position : column);
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank(a) < rank(b); });
     int visual = 0;
@@ -674,8 +679,9 @@ void TDataGrid::SaveLayout(TIniFile& ini)
         if (!StorableName(name))
             continue;
         const TColumnLayout& entry = layout_[Folded(name)];
-        ini.WriteString(section, name,
-                        QStringLiteral("%1,%2,%3").arg(entry.Position).arg(entry.Width).arg(entry.Hidden ? 0 : 1));
+        ini.WriteString(
+            section, name,
+            QStringLiteral("%1,%2,%3").arg(entry.Position).arg(entry.Width).arg(entry.Hidden ? 0 : 1));
     }
 }
 

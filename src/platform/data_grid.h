@@ -30,7 +30,6 @@
 #include <QTableView>
 #include <QVariant>
 
-
 class TDataGridModel;
 class TIniFile;
 
