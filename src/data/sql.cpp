@@ -193,6 +193,13 @@ bool HasRows(QSqlQuery& query, const QString& sql, const TParams& params)
     return rows.Next();
 }
 
+QSqlQuery OpenQuery(const QSqlDatabase& database, const QString& sql, const TParams& params)
+{
+    QSqlQuery query(database);
+    PrepareAndRun(query, sql, params);
+    return query;
+}
+
 TTransaction::TTransaction(QSqlDatabase database) : connectionName_(database.connectionName())
 {
     if (!database.isOpen())

@@ -98,6 +98,11 @@ int Execute(QSqlQuery& query, const QString& sql, const TParams& params = {});
 QVariant ExecuteInsert(QSqlQuery& query, const QString& sql, const TParams& params = {});
 // True when the statement returns at least one row.
 bool HasRows(QSqlQuery& query, const QString& sql, const TParams& params = {});
+// Prepares, binds and runs a statement whose result the caller keeps and reads in any order (a
+// grid's model fetching rows as they are shown). The caller finishes it: on Firebird a live result
+// holds its own transaction. Throws EDatabaseError.
+[[nodiscard]] QSqlQuery OpenQuery(const QSqlDatabase& database, const QString& sql,
+                                  const TParams& params = {});
 
 // A transaction that rolls back unless committed: every path out of a block of statements that must
 // not be seen half done either commits or leaves nothing behind.
