@@ -107,14 +107,14 @@ private:
     // them disabled until they are.
     void DataManager1Click() {}
     void Billing1Click() {}
-    void ManageEmployees1Click() {}
-    void ManageEmployeeProjects1Click() {}
-    void ManageEmployeeTasks1Click() {}
     void ManageEstimates1Click() {}
     void Expenses1Click() {}
     void ManageLeaveRequests1Click() {}
 
     // --- Commands that open the record windows (main_window_records.cpp)
+    void ManageEmployees1Click();
+    void ManageEmployeeProjects1Click();
+    void ManageEmployeeTasks1Click();
     void ManageClients1Click();
     void ManageProjects1Click();
     void ManageTasks1Click();

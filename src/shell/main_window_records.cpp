@@ -8,6 +8,8 @@
 #include "masterdata/manage_actions_window.h"
 #include "masterdata/manage_client_window.h"
 #include "masterdata/manage_divisions_window.h"
+#include "masterdata/manage_employee_accounts_window.h"
+#include "masterdata/manage_employee_window.h"
 #include "masterdata/manage_equipment_window.h"
 #include "masterdata/manage_expense_types_window.h"
 #include "masterdata/manage_phases_window.h"
@@ -24,7 +26,31 @@ template <class TWindow> void ShowRecordWindow(QWidget* owner)
     window.exec();
 }
 
+void ShowAccountsWindow(QWidget* owner, TAccountType accounts)
+{
+    if (!DatabaseReady())
+        return;
+    TfrmManageEmployeeAccounts window(owner);
+    window.AccountType = accounts;
+    window.exec();
+}
+
 } // namespace
+
+void TfrmTimeSheet::ManageEmployees1Click()
+{
+    ShowRecordWindow<TfrmManageEmployee>(this);
+}
+
+void TfrmTimeSheet::ManageEmployeeProjects1Click()
+{
+    ShowAccountsWindow(this, atProject);
+}
+
+void TfrmTimeSheet::ManageEmployeeTasks1Click()
+{
+    ShowAccountsWindow(this, atTask);
+}
 
 void TfrmTimeSheet::ManageClients1Click()
 {

@@ -12,6 +12,7 @@
 #include "masterdata/manage_tasks_window.h"
 
 #include "keyed_window_test.h"
+#include "support/window_picture.h"
 
 #include <QLabel>
 #include <QMap>
@@ -137,6 +138,8 @@ TEST_P(KeyedWindows, NewTypesAKeyFirstThenTheFieldsAndSavesIntoBrowseMode)
         EXPECT_EQ(Window().RecordList()->CurrentID(), kHostileKey);
         EXPECT_TRUE(Window().btnEdit->isEnabled());
         EXPECT_TRUE(Window().btnDelete->isEnabled());
+        if (GetParam().Name == "sqlite")
+            SaveWindowPicture(Window());
         window_.reset();
     }
 }

@@ -11,7 +11,6 @@
 
 #include "keyed_window_test.h"
 
-#include <QDir>
 #include <QLabel>
 
 namespace {
@@ -84,11 +83,6 @@ TEST_P(ManageAccountWindows, HostileTextsInEveryTextFieldAreStoredIntact)
         for (const QString& column : entry.TextColumns)
             EXPECT_EQ(Stored(column, key).toString(), HostileText(table, column)) << column.toStdString();
 
-        if (GetParam().Name == "sqlite") {
-            const QString folder = QStringLiteral(TALLYHOUR_BINARY_DIR) + "/pictures";
-            QDir().mkpath(folder);
-            EXPECT_TRUE(Window().grab().save(folder + "/" + Window().objectName() + ".png"));
-        }
         window_.reset();
     }
 }

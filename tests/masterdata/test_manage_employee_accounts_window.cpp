@@ -9,10 +9,10 @@
 
 #include "support/database_test.h"
 #include "support/recording_prompter.h"
+#include "support/window_picture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -187,9 +187,7 @@ TEST_P(ManageEmployeeAccountsWindow, OpensWithActiveEmployeesTheirAssignmentsAnd
         EXPECT_TRUE(accounts.ListBox1->findItems("OLD", Qt::MatchExactly).isEmpty());
         window_.reset();
     }
-    QDir().mkpath(QStringLiteral(TALLYHOUR_BINARY_DIR "/pictures"));
-    Open(kProjects).grab().save(
-        QStringLiteral(TALLYHOUR_BINARY_DIR "/pictures/frmManageEmployeeAccounts.png"));
+    SaveWindowPicture(Open(kProjects));
 }
 
 TEST_P(ManageEmployeeAccountsWindow, AManagerSeesOnlyTheActiveEmployeesHeManages)

@@ -9,7 +9,6 @@
 #include "keyed_window_test.h"
 
 #include <QComboBox>
-#include <QDir>
 
 namespace {
 
@@ -259,9 +258,6 @@ TEST_P(ManageEmployeeWindow, EveryFieldIsStoredAndLoadedAndNewStartsFromTheDefau
     EXPECT_EQ(Employees().cboType->currentText(), "Hourly");
     EXPECT_EQ(Employees().edtBankedTime->text(), QLocale().toString(3.0, 'f', 2));
     EXPECT_EQ(Employees().chkActive->checkState(), Qt::Unchecked);
-
-    QDir().mkpath(QStringLiteral(TALLYHOUR_BINARY_DIR "/pictures"));
-    Window().grab().save(QStringLiteral(TALLYHOUR_BINARY_DIR "/pictures/frmManageEmployee.png"));
 
     // After New: the empty level, "Regular", Active ticked, nothing left of the record shown.
     Window().btnNew->click();

@@ -7,7 +7,6 @@
 #include "keyed_window_test.h"
 
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 
 namespace {
@@ -26,13 +25,6 @@ protected:
         Exec("INSERT INTO Equipment (EquipmentID, Description, Active) VALUES (:id, :description, 1)",
              {{":id", id}, {":description", id + " description"}});
     }
-
-    static void SavePicture(QWidget& window)
-    {
-        const QString folder = QStringLiteral(TALLYHOUR_BINARY_DIR) + QStringLiteral("/pictures");
-        QDir().mkpath(folder);
-        window.grab().save(folder + QLatin1Char('/') + window.objectName() + QStringLiteral(".png"));
-    }
 };
 
 TEST_P(SmallRecordWindows, EquipmentOpensOnTheItemChosenInTheMainWindow)
@@ -44,7 +36,6 @@ TEST_P(SmallRecordWindows, EquipmentOpensOnTheItemChosenInTheMainWindow)
     EXPECT_EQ(window->RecordList()->CurrentID(), "EQ2");
     EXPECT_EQ(window->edtDescription->text(), "EQ2 description");
     EXPECT_TRUE(window->btnEdit->isEnabled());
-    SavePicture(*window);
 }
 
 TEST_P(SmallRecordWindows, EquipmentNumbersAreReadLenientlyAndNoEmployeeIsStoredAsNone)
@@ -104,7 +95,6 @@ TEST_P(SmallRecordWindows, AnExpenseTypeInUseCannotBeDeletedAndStaysShown)
     Exec("INSERT INTO ExpenseTypes (ExpenseType, Description) VALUES ('MEAL', 'Meals')");
     Exec("INSERT INTO Expenses (Description, Amount, ExpenseType) VALUES ('Lunch', 12.5, 'MEAL')");
     auto* window = OpenWindow<TfrmManageExpenseTypes>();
-    SavePicture(*window);
     window->RecordList()->SetCurrentID("MEAL");
     window->RecordListClick();
     prompter_.AnswerButton(idYes).AnswerButton(idOK);
@@ -124,7 +114,6 @@ TEST_P(SmallRecordWindows, ADivisionsAdministratorIsChosenAmongTheAdministrators
     AddEmployee("BOSS", "A");
     AddEmployee("CLERK", "U");
     auto* window = OpenWindow<TfrmManageDivisions>();
-    SavePicture(*window);
     EXPECT_GE(window->cboAdmin->RowOfId("BOSS"), 0);
     EXPECT_EQ(window->cboAdmin->RowOfId("CLERK"), -1);
 

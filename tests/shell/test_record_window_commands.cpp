@@ -1,6 +1,5 @@
 // The Tools menu opens the record windows, modally, and only while the database is there.
 
-#include "support/dialog_watch.h"
 #include "support/main_window_test.h"
 
 #include <QAction>
@@ -19,35 +18,47 @@ struct TOpener
 };
 
 const TOpener kOpeners[] = {
-    {"ManageClients1", "frmManageClient"},      {"ManageProjects1", "frmManageProjects"},
-    {"ManageTasks1", "frmManageTasks"},         {"ManagePhases1", "frmManagePhases"},
-    {"ManageActions1", "frmManageActions"},     {"ManageDivisions1", "frmManageDivisions"},
-    {"ManageEquipment1", "frmManageEquipment"}, {"ManageExpenseTypes1", "frmManageExpenseTypes"},
+    {"ManageClients1", "frmManageClient"},
+    {"ManageProjects1", "frmManageProjects"},
+    {"ManageTasks1", "frmManageTasks"},
+    {"ManagePhases1", "frmManagePhases"},
+    {"ManageActions1", "frmManageActions"},
+    {"ManageDivisions1", "frmManageDivisions"},
+    {"ManageEquipment1", "frmManageEquipment"},
+    {"ManageExpenseTypes1", "frmManageExpenseTypes"},
+    {"ManageEmployees1", "frmManageEmployee"},
+    {"ManageEmployeeProjects1", "frmManageEmployeeAccounts"},
+    {"ManageEmployeeTasks1", "frmManageEmployeeAccounts"},
 };
+
+// Every grid column shown, so that every command is offered.
+void ShowAllColumns(TConfig& config)
+{
+    config.HideClientColumn = config.HideProjectColumn = config.HideTaskColumn = false;
+    config.HidePhaseColumn = config.HideActionColumn = false;
+}
 
 TEST_P(RecordWindowCommands, EachToolsCommandOpensItsWindow)
 {
-    Open();
+    Open(ShowAllColumns);
     for (const TOpener& opener : kOpeners) {
         SCOPED_TRACE(opener.Command);
         QAction* command = Command(opener.Command);
         ASSERT_TRUE(command->isEnabled());
-        TDialogWatch watch;
+        CancelledDialogs.clear();
         command->trigger();
-        EXPECT_EQ(watch.Cancelled, QStringList{opener.Window});
+        EXPECT_EQ(CancelledDialogs, QStringList{opener.Window});
     }
 }
 
 TEST_P(RecordWindowCommands, WithoutTheDatabaseNothingOpens)
 {
-    Open();
+    Open(ShowAllColumns);
     DM->Disconnect();
-    for (const TOpener& opener : kOpeners) {
-        SCOPED_TRACE(opener.Command);
-        TDialogWatch watch;
+    CancelledDialogs.clear();
+    for (const TOpener& opener : kOpeners)
         Command(opener.Command)->trigger();
-        EXPECT_TRUE(watch.Cancelled.isEmpty());
-    }
+    EXPECT_TRUE(CancelledDialogs.isEmpty());
 }
 
 } // namespace
