@@ -86,24 +86,32 @@ QString InsertStatement(const TDM& dm, const TRecordTable& table, const TRecordV
 
 std::optional<TStoredRecord> ReadRecord(TDM& dm, const TRecordTable& table, const QVariant& key)
 {
-    TRows rows =
-        Open(dm.qry1, QStringLiteral("SELECT * FROM %1 WHERE %2=:key").arg(table.Table, table.KeyColumn),
-             {{QStringLiteral(":key"), key}});
-    if (!rows.Next())
-        return std::nullopt;
-    const QSqlRecord columns = dm.qry1.record();
-    TStoredRecord record;
-    for (int i = 0; i < columns.count(); ++i)
-        record.Set(columns.fieldName(i), dm.qry1.value(i));
+    std::optional<TStoredRecord> record;
+    RunReadReconnecting(dm, [&] {
+        record.reset();
+        TRows rows =
+            Open(dm.qry1, QStringLiteral("SELECT * FROM %1 WHERE %2=:key").arg(table.Table, table.KeyColumn),
+                 {{QStringLiteral(":key"), key}});
+        if (!rows.Next())
+            return;
+        const QSqlRecord columns = dm.qry1.record();
+        record.emplace();
+        for (int i = 0; i < columns.count(); ++i)
+            record->Set(columns.fieldName(i), dm.qry1.value(i));
+    });
     return record;
 }
 
 bool RecordExists(TDM& dm, const TRecordTable& table, const QVariant& key)
 {
-    return HasRows(dm.qry1,
-                   QStringLiteral("SELECT %1 FROM %2 WHERE %3=:key")
-                       .arg(table.ExistsColumn, table.Table, table.KeyColumn),
-                   {{QStringLiteral(":key"), key}});
+    bool exists = false;
+    RunReadReconnecting(dm, [&] {
+        exists = HasRows(dm.qry1,
+                         QStringLiteral("SELECT %1 FROM %2 WHERE %3=:key")
+                             .arg(table.ExistsColumn, table.Table, table.KeyColumn),
+                         {{QStringLiteral(":key"), key}});
+    });
+    return exists;
 }
 
 void InsertRecord(TDM& dm, const TRecordTable& table, const TRecordValues& values)

@@ -65,6 +65,20 @@ void RunWriteTransaction(TDM& dm, const std::function<void()>& work)
     }
 }
 
+void RunReadReconnecting(TDM& dm, const std::function<void()>& read)
+{
+    try {
+        read();
+        return;
+    } catch (const EDatabaseError& error) {
+        if (!IsLostConnection(dm.Dialect(), error))
+            throw;
+        if (!dm.Reconnect())
+            ThrowConnectionLost(error.Message() + QStringLiteral("\n") + dm.ErrorMsg);
+    }
+    read();
+}
+
 void LockRow(TDM& dm, const QString& table, const QString& keyColumn, const QVariant& key)
 {
     const QString& lock = dm.Dialect().RowLockSql;

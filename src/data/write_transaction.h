@@ -29,6 +29,10 @@ class QSqlError;
 // connection that could not be restored, the message says the connection was lost and why.
 void RunWriteTransaction(TDM& dm, const std::function<void()>& work);
 
+// Runs a read; when it finds the connection lost, the data module reconnects once and the read runs
+// again. Throws EDatabaseError as RunWriteTransaction does.
+void RunReadReconnecting(TDM& dm, const std::function<void()>& read);
+
 // Locks the row of table whose keyColumn holds key until the transaction ends, by the dialect's
 // row lock. Does nothing when the dialect needs no lock or no such row exists.
 void LockRow(TDM& dm, const QString& table, const QString& keyColumn, const QVariant& key);

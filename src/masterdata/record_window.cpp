@@ -107,6 +107,7 @@ void TRecordWindow::CreateControls()
     layout->addLayout(buttons);
 
     connect(recordList_, &QComboBox::activated, this, [this] { RecordListClick(); });
+    recordList_->installEventFilter(this);
     connect(keyEdit_, &QLineEdit::editingFinished, this, [this] { KeyEditExit(); });
     connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
     connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
@@ -445,8 +446,8 @@ bool TRecordWindow::SaveRecord()
     bool exists = false;
     try {
         exists = !lookupKey.isEmpty() && RecordExists(*DM, descriptor_.Table, lookupKey);
-    } catch (const std::exception& error) {
-        MsgBox(ExceptionText(error), mbOK | mbIconWarning);
+    } catch (const EDatabaseError& error) {
+        ReportSaveFailure(error);
         return false;
     }
     if (exists && sOldKey.isEmpty() &&
@@ -467,23 +468,28 @@ bool TRecordWindow::SaveRecord()
 // can correct them or try again.
 bool TRecordWindow::WriteRecord(const QString& lookupKey, bool exists)
 {
-    TRecordValues values;
-    values.append({descriptor_.Table.KeyColumn, keyEdit_->text()});
-    AddValuesToSave(values, !exists);
     try {
+        TRecordValues values;
+        values.append({descriptor_.Table.KeyColumn, keyEdit_->text()});
+        AddValuesToSave(values, !exists);
         if (exists)
             UpdateRecord(*DM, descriptor_.Table, lookupKey, values);
         else
             InsertRecord(*DM, descriptor_.Table, values);
         return true;
     } catch (const EDatabaseError& error) {
-        MsgBox(Translated(QStringLiteral("The record could not be saved:")) + QLatin1Char('\n') +
-                   ExceptionText(error),
-               mbOK | mbIconWarning);
+        ReportSaveFailure(error);
     } catch (...) {
         HandleUnexpectedError(std::current_exception());
     }
     return false;
+}
+
+void TRecordWindow::ReportSaveFailure(const std::exception& error) const
+{
+    MsgBox(Translated(QStringLiteral("The record could not be saved:")) + QLatin1Char('\n') +
+               ExceptionText(error),
+           mbOK | mbIconWarning);
 }
 
 void TRecordWindow::EnterBrowseMode()
@@ -547,6 +553,13 @@ void TRecordWindow::showEvent(QShowEvent* event)
         shown_ = true;
         FormShow();
     }
+}
+
+bool TRecordWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == recordList_ && event->type() == QEvent::KeyRelease)
+        RecordListClick();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TRecordWindow::FormShow()

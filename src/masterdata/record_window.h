@@ -163,6 +163,8 @@ protected:
     void Warn(const QString& text) const;
 
     void showEvent(QShowEvent* event) override;
+    // A key released in the record list chooses what incremental search found.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class TKind
@@ -196,6 +198,8 @@ private:
     void NormaliseNumbers();
     bool CheckKeyAndRequired();
     bool WriteRecord(const QString& lookupKey, bool exists);
+    // A save the database refused: the user keeps what he typed and can try again.
+    void ReportSaveFailure(const std::exception& error) const;
     void EnterBrowseMode();
     void FillLists();
     void SetTermLabels();

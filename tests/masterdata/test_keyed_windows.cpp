@@ -157,7 +157,11 @@ TEST_P(KeyedWindows, HostileTextsInEveryTextFieldAreStoredAndLoadedIntact)
         QMap<QString, QString> typed;
         for (const QString& column : Window().TextColumns()) {
             auto* edit = qobject_cast<QLineEdit*>(Window().FieldControl(column));
-            edit->setText(hostile.left(edit->maxLength()));
+            // An address must pass the address check; the windows' own tests cover it.
+            if (column == "EMail")
+                edit->setText("o'brien@example.com");
+            else
+                edit->setText(hostile.left(edit->maxLength()));
             typed.insert(column, edit->text());
         }
         Window().btnSave->click();
@@ -328,6 +332,23 @@ TEST_P(KeyedWindows, DeletingSelectsTheEntryBeforeOrTheLastAfterTheFirst)
     }
 }
 
+TEST_P(KeyedWindows, TypingInTheRecordListLoadsTheRecordFound)
+{
+    for (const TKeyedWindowCase& window : KeyedWindowCases()) {
+        SCOPED_TRACE(window.Name);
+        TRecordingPrompter prompter;
+        Open(window);
+        CreateRecord(window, "TYPED");
+        Window().ClearFields();
+        Window().RecordList()->setFocus();
+        // Every required name or description of this test begins with "O'Brien".
+        QTest::keyClick(Window().RecordList(), Qt::Key_O);
+        EXPECT_EQ(Window().RecordList()->CurrentID(), "TYPED");
+        EXPECT_TRUE(Window().btnEdit->isEnabled());
+        window_.reset();
+    }
+}
+
 TEST_P(KeyedWindows, ARecordDeletedByAnotherUserClearsTheFieldsWhenChosen)
 {
     for (const TKeyedWindowCase& window : KeyedWindowCases()) {
@@ -343,6 +364,57 @@ TEST_P(KeyedWindows, ARecordDeletedByAnotherUserClearsTheFieldsWhenChosen)
         EXPECT_FALSE(Window().btnDelete->isEnabled());
         window_.reset();
     }
+}
+
+TEST_P(KeyedWindows, ADatabaseGoneDuringTheSaveIsReportedAndTheTypedValuesStay)
+{
+    const TKeyedWindowCase& window = KeyedWindowCases().first();
+    TRecordingPrompter prompter;
+    Open(window);
+    Window().btnNew->click();
+    TypeKey("LOST");
+    window.FillRequired(Window());
+    const QString description = Text(Window().Descriptor().RequiredColumn);
+    TConnectionParams unreachable = database_->Params();
+    if (DM->Dialect().Embedded)
+        unreachable.DatabaseName += ".gone";
+    else
+        unreachable.Port = 1;
+    ApplyConnectionParams(*Config, unreachable);
+    DM->ConnectionSettings(false);
+    DM->Connection().close();
+
+    prompter.AnswerButton(idOK);
+    Window().btnSave->click();
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_TRUE(prompter.MessageTexts().first().startsWith("The record could not be saved:"));
+    EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::New);
+    EXPECT_EQ(Window().KeyEdit()->text(), "LOST");
+    EXPECT_EQ(Text(Window().Descriptor().RequiredColumn), description);
+
+    UseDatabaseInConfig();
+    DM->ConnectionSettings(false);
+    ASSERT_TRUE(DM->Connect());
+    EXPECT_FALSE(StoredExists("LOST"));
+    Window().btnSave->click();
+    EXPECT_TRUE(StoredExists("LOST"));
+}
+
+TEST_P(KeyedWindows, AConnectionTheServerEndedIsOpenedAgainForTheSave)
+{
+    if (!CanEndConnectionOnServer())
+        GTEST_SKIP() << "an embedded database has no server to end the connection";
+    const TKeyedWindowCase& window = KeyedWindowCases().first();
+    TRecordingPrompter prompter;
+    Open(window);
+    Window().btnNew->click();
+    TypeKey("AGAIN");
+    window.FillRequired(Window());
+    EndConnectionOnServer();
+    Window().btnSave->click();
+    EXPECT_TRUE(prompter.MessageTexts().isEmpty()) << prompter.MessageTexts().join('|').toStdString();
+    EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::Browse);
+    EXPECT_TRUE(StoredExists("AGAIN"));
 }
 
 } // namespace
