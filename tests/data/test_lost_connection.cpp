@@ -144,14 +144,7 @@ TEST_P(LostConnection, TheNextWriteReconnectsAndSaves)
 
 TEST_P(LostConnection, AWriteThatCannotReconnectSaysTheConnectionWasLostAndWhy)
 {
-    TConnectionParams unreachable = database_->Params();
-    if (DM->Dialect().Embedded)
-        unreachable.DatabaseName += ".gone";
-    else
-        unreachable.Port = 1;
-    ApplyConnectionParams(*Config, unreachable);
-    DM->ConnectionSettings(false);
-    DM->Connection().close();
+    LoseDatabaseForGood();
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {

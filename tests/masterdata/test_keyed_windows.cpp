@@ -375,14 +375,7 @@ TEST_P(KeyedWindows, ADatabaseGoneDuringTheSaveIsReportedAndTheTypedValuesStay)
     TypeKey("LOST");
     window.FillRequired(Window());
     const QString description = Text(Window().Descriptor().RequiredColumn);
-    TConnectionParams unreachable = database_->Params();
-    if (DM->Dialect().Embedded)
-        unreachable.DatabaseName += ".gone";
-    else
-        unreachable.Port = 1;
-    ApplyConnectionParams(*Config, unreachable);
-    DM->ConnectionSettings(false);
-    DM->Connection().close();
+    LoseDatabaseForGood();
 
     prompter.AnswerButton(idOK);
     Window().btnSave->click();

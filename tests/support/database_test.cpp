@@ -206,3 +206,15 @@ void DatabaseTest::Exec(const QString& sql, const TParams& params) const
         ADD_FAILURE() << error.what();
     }
 }
+
+void DatabaseTest::LoseDatabaseForGood() const
+{
+    TConnectionParams unreachable = database_->Params();
+    if (DM->Dialect().Embedded)
+        unreachable.DatabaseName += ".gone";
+    else
+        unreachable.Port = 1;
+    ApplyConnectionParams(*Config, unreachable);
+    DM->ConnectionSettings(false);
+    DM->Connection().close();
+}

@@ -65,6 +65,10 @@ protected:
     // The server ends the data module's connection, asked from a connection of its own; the data
     // module finds out at its next statement.
     void EndConnectionOnServer() const;
+    // The database goes away: the data module's connection closes and every attempt to open it
+    // again fails (a server port nobody listens on, an SQLite file that is not there). The data
+    // module reaches it again after UseDatabaseInConfig() and ConnectionSettings(false).
+    void LoseDatabaseForGood() const;
 
     std::unique_ptr<TempHome> home_;
     std::unique_ptr<TestDatabase> database_;
