@@ -62,6 +62,9 @@ void TGridRecordWindow::CreateControls()
     btnHelp = newButton(QStringLiteral("btnHelp"), QStringLiteral("&Help"));
     btnOK = newButton(QStringLiteral("btnOK"), QStringLiteral("OK"));
     btnOK->setDefault(true);
+    // Browse mode with nothing loaded yet.
+    for (QPushButton* button : {btnEdit, btnSave, btnDelete})
+        button->setEnabled(false);
     buttons_ = new QVBoxLayout;
     for (QPushButton* button : {btnNew, btnEdit, btnSave, btnDelete, btnHelp})
         buttons_->addWidget(button);
