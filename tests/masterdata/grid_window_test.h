@@ -78,8 +78,8 @@ protected:
 
     int StoredCount() const
     {
-        TRows rows = ::Open(DM->qry1, QStringLiteral("SELECT COUNT(*) AS N FROM ") +
-                                          window_->Descriptor().Table.Table);
+        TRows rows = ::Open(DM->qry1,
+                            QStringLiteral("SELECT COUNT(*) AS N FROM ") + window_->Descriptor().Table.Table);
         return rows.Next() ? rows.Integer(QStringLiteral("N")) : -1;
     }
 
