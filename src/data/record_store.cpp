@@ -173,3 +173,13 @@ void DeleteRecord(TDM& dm, const TRecordTable& table, const QVariant& key)
                 {{QStringLiteral(":key"), key}});
     });
 }
+
+TSelection RecordsOfEmployee(const TRecordTable& table, const QString& employee)
+{
+    TSelection selection{QStringLiteral("SELECT * FROM ") + table.Table, {}};
+    if (!employee.isEmpty()) {
+        selection.Sql += QStringLiteral(" WHERE EmployeeID=:employee");
+        selection.Params.append({QStringLiteral(":employee"), employee});
+    }
+    return selection;
+}

@@ -55,6 +55,16 @@ QVariant InsertNumberedRecord(TDM& dm, const TRecordTable& table, const TRecordV
 void UpdateRecord(TDM& dm, const TRecordTable& table, const QVariant& oldKey, const TRecordValues& values);
 void DeleteRecord(TDM& dm, const TRecordTable& table, const QVariant& key);
 
+// A statement with its values, for a grid that runs it and runs it again on refresh.
+struct TSelection
+{
+    QString Sql;
+    TParams Params;
+};
+
+// Every row of the table, or only those of one employee when employee is not empty.
+TSelection RecordsOfEmployee(const TRecordTable& table, const QString& employee);
+
 // The same writes as steps of a larger transaction the caller runs (RunWriteTransaction).
 void UpdateRecordInTransaction(TDM& dm, const TRecordTable& table, const QVariant& oldKey,
                                const TRecordValues& values);

@@ -44,14 +44,14 @@ QString DefaultLabelName(const QString& controlName)
     return QStringLiteral("lbl") + controlName.mid(3);
 }
 
+} // namespace
+
 void SetListColumns(TLookupList& list)
 {
     list.SetColumnWidth(list.IdColumn(), kIdColumnWidth);
     list.SetColumnWidth(1, 1);
     list.SetColumnWidth(list.NameColumn(), kNameColumnWidth);
 }
-
-} // namespace
 
 TRecordWindow::TRecordWindow(TRecordWindowDescriptor descriptor, QWidget* parent)
     : QDialog(parent), descriptor_(std::move(descriptor))

@@ -28,6 +28,9 @@ class QPushButton;
 class TLookupCombo;
 class TLookupList;
 
+// The widths of a record window's lists: the ID, the one-pixel separator rule, the name.
+void SetListColumns(TLookupList& list);
+
 struct TRecordWindowDescriptor
 {
     QString ObjectName;

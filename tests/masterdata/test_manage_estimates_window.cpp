@@ -1,0 +1,230 @@
+// The estimate window: whole numbers typed as digits only, dates in order, NULL for what was left
+// empty, and a new estimate selected in the grid once stored.
+
+#include "masterdata/manage_estimates_window.h"
+
+#include "grid_window_test.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QDate kMonday(2024, 3, 4);
+
+class ManageEstimates : public GridWindowTest
+{
+protected:
+    void AddEstimate(const QString& description, const QString& employee) const
+    {
+        Exec("INSERT INTO Estimates (Description,EmployeeID,EstHrs,Priority,EstStart,EstFinish)"
+             " VALUES(:description,:employee,5,1,:start,:start)",
+             {{":description", description}, {":employee", employee}, {":start", kMonday}});
+    }
+
+    TfrmManageEstimates* NewEstimate(const QString& description)
+    {
+        auto* window = OpenWindow<TfrmManageEstimates>();
+        window->btnNew->click();
+        window->edtDescription->setText(description);
+        return window;
+    }
+
+    QVariant StoredOfShown(const QString& column) const { return Stored(column, window_->ShownKey()); }
+};
+
+struct TNumberCase
+{
+    const char* Name;
+    QString Priority;
+    QString Status;
+    QString EstHrs;
+    QString Warning; // empty: the save goes through
+    int StoredPriority;
+    int StoredStatus;
+    int StoredEstHrs;
+};
+
+TEST_P(ManageEstimates, PriorityAndStatusAreDigitsOnlyAndHoursAreStoredAsWholeNumbers)
+{
+    const QString priorityWarning = "Priority must be an unsigned integer.";
+    const QString statusWarning = "Status must be an unsigned integer.";
+    const TNumberCase cases[] = {
+        {"empty is zero", "", "", "", "", 0, 0, 0},
+        {"digits", "7", "12", "40", "", 7, 12, 40},
+        {"hours as a fraction keep the whole part", "1", "2", "12.7", "", 1, 2, 12},
+        {"a minus sign is no digit", "-1", "0", "1", priorityWarning, 0, 0, 0},
+        {"a decimal point is no digit", "1.5", "0", "1", priorityWarning, 0, 0, 0},
+        {"letters in the status", "1", "2a", "1", statusWarning, 0, 0, 0},
+        {"beyond a whole-number column", "9999999999", "0", "1", priorityWarning, 0, 0, 0},
+    };
+    for (const TNumberCase& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        TRecordingPrompter prompter;
+        if (!entry.Warning.isEmpty())
+            prompter.AnswerButton(idOK);
+        TfrmManageEstimates* window = NewEstimate("Roof");
+        window->edtPriority->setText(entry.Priority);
+        window->edtStatus->setText(entry.Status);
+        window->edtEstHrs->setText(entry.EstHrs);
+        window->btnSave->click();
+
+        if (!entry.Warning.isEmpty()) {
+            EXPECT_EQ(prompter.MessageTexts(), QStringList{entry.Warning});
+            EXPECT_EQ(StoredCount(), 0);
+            EXPECT_EQ(window->Mode(), TGridRecordWindow::TMode::New);
+            EXPECT_EQ(window->edtPriority->text(), entry.Priority);
+            continue;
+        }
+        EXPECT_EQ(prompter.MessageTexts(), QStringList());
+        EXPECT_EQ(StoredOfShown("Priority").toInt(), entry.StoredPriority);
+        EXPECT_EQ(StoredOfShown("Status").toInt(), entry.StoredStatus);
+        EXPECT_DOUBLE_EQ(StoredOfShown("EstHrs").toDouble(), entry.StoredEstHrs);
+        EXPECT_EQ(window->edtEstHrs->text(), QString::number(entry.StoredEstHrs));
+        Exec("DELETE FROM Estimates");
+    }
+}
+
+TEST_P(ManageEstimates, HoursAndCostsShowTwoDecimalsOnLeavingTheEdit)
+{
+    TfrmManageEstimates* window = NewEstimate("Roof");
+    window->edtEstHrs->setText("12.7 h");
+    emit window->edtEstHrs->editingFinished();
+    window->edtActCost->setText("3.456");
+    emit window->edtActCost->editingFinished();
+    EXPECT_EQ(window->edtEstHrs->text(), QLocale().toString(12.7, 'f', 2));
+    EXPECT_EQ(window->edtActCost->text(), QLocale().toString(3.46, 'f', 2));
+
+    window->btnSave->click();
+    EXPECT_EQ(window->edtEstHrs->text(), "12");
+    EXPECT_DOUBLE_EQ(StoredOfShown("ActCost").toDouble(), 3.46);
+}
+
+struct TDateCase
+{
+    const char* Name;
+    int EstFinishDays; // after the estimated start
+    int ActFinishDays; // after the actual start
+    QString Warning;
+};
+
+TEST_P(ManageEstimates, EndDatesMayNotLieBeforeStartDates)
+{
+    const TDateCase cases[] = {
+        {"same day", 0, 0, ""},
+        {"later", 3, 1, ""},
+        {"estimate ends a day early", -1, 0,
+         "Your estimate start date cannot be sooner that the estimate end date."},
+        {"actual work ends a day early", 0, -1,
+         "Your actual start date cannot be sooner that the actual end date."},
+    };
+    for (const TDateCase& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        TRecordingPrompter prompter;
+        if (!entry.Warning.isEmpty())
+            prompter.AnswerButton(idOK);
+        TfrmManageEstimates* window = NewEstimate("Roof");
+        window->dtpEstStart->setDate(kMonday);
+        window->dtpEstFinish->setDate(kMonday.addDays(entry.EstFinishDays));
+        window->dtpActStart->setDate(kMonday);
+        window->dtpActFinish->setDate(kMonday.addDays(entry.ActFinishDays));
+        window->btnSave->click();
+
+        if (!entry.Warning.isEmpty()) {
+            EXPECT_EQ(prompter.MessageTexts(), QStringList{entry.Warning});
+            EXPECT_EQ(StoredCount(), 0);
+            EXPECT_TRUE(window->btnSave->isEnabled());
+            continue;
+        }
+        EXPECT_EQ(StoredOfShown("EstFinish").toDate(), kMonday.addDays(entry.EstFinishDays));
+        EXPECT_EQ(StoredOfShown("ActFinish").toDate(), kMonday.addDays(entry.ActFinishDays));
+        Exec("DELETE FROM Estimates");
+    }
+}
+
+TEST_P(ManageEstimates, WhatIsLeftEmptyIsStoredAsNull)
+{
+    TfrmManageEstimates* window = NewEstimate("");
+    window->btnSave->click();
+
+    ASSERT_TRUE(window->ShownKey().isValid());
+    for (const char* column : {"Description", "EmployeeID", "ClientID", "ProjectID", "TaskID"})
+        EXPECT_TRUE(StoredOfShown(column).isNull()) << column;
+}
+
+TEST_P(ManageEstimates, ANewEstimateIsSelectedInTheGridAndLoaded)
+{
+    AddEmployee("E1", "U");
+    AddEstimate("First", "E1");
+    AddEstimate("Second", "E1");
+    auto* window = OpenWindow<TfrmManageEstimates>("E1");
+    EXPECT_EQ(window->edtDescription->text(), "First");
+
+    window->btnNew->click();
+    window->edtDescription->setText("Third");
+    window->cboEmployee->SetCurrentID("E1");
+    window->btnSave->click();
+
+    EXPECT_EQ(window->Mode(), TGridRecordWindow::TMode::Browse);
+    EXPECT_FALSE(window->btnSave->isEnabled());
+    EXPECT_TRUE(window->btnEdit->isEnabled());
+    ASSERT_TRUE(window->ShownKey().isValid());
+    EXPECT_EQ(CurrentKey(), window->ShownKey().toString());
+    EXPECT_EQ(window->DBGrid1->Value("Description").toString(), "Third");
+    EXPECT_EQ(window->DBGrid1->RowCount(), 3);
+    EXPECT_EQ(StoredOfShown("Description").toString(), "Third");
+}
+
+TEST_P(ManageEstimates, EditingUpdatesTheShownEstimateAndDeletingLoadsAnother)
+{
+    AddEstimate("First", QString());
+    AddEstimate("Second", QString());
+    auto* window = OpenWindow<TfrmManageEstimates>();
+    const QVariant first = window->ShownKey();
+    window->btnEdit->click();
+    EXPECT_FALSE(window->btnSave->isEnabled());
+    window->edtDescription->setText("Changed");
+    EXPECT_TRUE(window->btnSave->isEnabled());
+    window->btnSave->click();
+    EXPECT_EQ(Stored("Description", first).toString(), "Changed");
+    EXPECT_EQ(StoredCount(), 2);
+
+    prompter_.AnswerButton(idYes);
+    window->btnDelete->click();
+    EXPECT_FALSE(Stored("Description", first).isValid());
+    EXPECT_EQ(window->edtDescription->text(), "Second");
+    EXPECT_EQ(window->ShownKey().toString(), CurrentKey());
+    EXPECT_EQ(prompter_.MessageTexts(), QStringList{"Are you sure you want to delete this estimate?"});
+}
+
+TEST_P(ManageEstimates, AnEmptyGridShowsTheChosenAccountsAndTheTermLabels)
+{
+    AddEmployee("E1", "U");
+    Exec("INSERT INTO Clients (ClientID,Name,Active) VALUES('C1','Acme',1)");
+    Exec("INSERT INTO Projects (ProjectID,Description,ClientID,Active) VALUES('P1','Roof','C1',1)");
+    Exec("INSERT INTO Tasks (TaskID,Description,Active) VALUES('T1','Tiles',1)");
+    Config->EmployeeID = "E1";
+    Config->ProjectTerm = "Job";
+    auto* window = std::make_unique<TfrmManageEstimates>().release();
+    window_.reset(window);
+    window->Client = "C1";
+    window->Project = "P1";
+    window->Task = "T1";
+    window->ShowRecordsOf("E1");
+    window->show();
+
+    EXPECT_EQ(window->cboEmployee->CurrentID(), "E1");
+    EXPECT_EQ(window->cboClient->CurrentID(), "C1");
+    EXPECT_EQ(window->cboProject->CurrentID(), "P1");
+    EXPECT_EQ(window->cboTask->CurrentID(), "T1");
+    EXPECT_EQ(window->findChild<QLabel*>("lblProjectID")->text(), "Job ID:");
+    EXPECT_EQ(ListedIDs(*window->cboEmployee).value(0), "");
+    EXPECT_FALSE(window->edtDescription->isEnabled());
+    EXPECT_FALSE(window->btnEdit->isEnabled());
+    SavePicture();
+}
+
+} // namespace
+
+TALLYHOUR_DATABASE_TESTS(ManageEstimates);
