@@ -107,9 +107,7 @@ private:
     // them disabled until they are.
     void DataManager1Click() {}
     void Billing1Click() {}
-    void ManageEstimates1Click() {}
     void Expenses1Click() {}
-    void ManageLeaveRequests1Click() {}
 
     // --- Commands that open the record windows (main_window_records.cpp)
     void ManageEmployees1Click();
@@ -123,6 +121,8 @@ private:
     void ManageDivisions1Click();
     void ManageEquipment1Click();
     void ManageExpenseTypes1Click();
+    void ManageEstimates1Click();
+    void ManageLeaveRequests1Click();
 
     // --- Initialisation, login and command availability (main_window_login.cpp)
     void Login1Click();

@@ -4,6 +4,7 @@
 
 #include "shell/main_window.h"
 
+#include "config/config.h"
 #include "data/data_module.h"
 #include "masterdata/manage_actions_window.h"
 #include "masterdata/manage_client_window.h"
@@ -11,10 +12,14 @@
 #include "masterdata/manage_employee_accounts_window.h"
 #include "masterdata/manage_employee_window.h"
 #include "masterdata/manage_equipment_window.h"
+#include "masterdata/manage_estimates_window.h"
 #include "masterdata/manage_expense_types_window.h"
+#include "masterdata/manage_leave_requests_window.h"
 #include "masterdata/manage_phases_window.h"
 #include "masterdata/manage_projects_window.h"
 #include "masterdata/manage_tasks_window.h"
+#include "platform/lookup_combo.h"
+#include "platform/mf_string_grid.h"
 
 namespace {
 
@@ -90,4 +95,27 @@ void TfrmTimeSheet::ManageEquipment1Click()
 void TfrmTimeSheet::ManageExpenseTypes1Click()
 {
     ShowRecordWindow<TfrmManageExpenseTypes>(this);
+}
+
+// The estimates of the employee chosen (everyone's without one), opened on the accounts of the
+// grid's current row.
+void TfrmTimeSheet::ManageEstimates1Click()
+{
+    if (!DatabaseReady())
+        return;
+    TfrmManageEstimates window(this);
+    window.Client = cboClient->CurrentID();
+    window.Project = cboProject->CurrentID();
+    window.Task = Config->ManualTaskEntry ? sgTimeSheet->Cells(kTaskColumn, iARow) : cboTask->CurrentID();
+    window.ShowRecordsOf(Config->EmployeeID);
+    window.exec();
+}
+
+void TfrmTimeSheet::ManageLeaveRequests1Click()
+{
+    if (!DatabaseReady())
+        return;
+    TfrmManageLeaveRequests window(this);
+    window.ShowRecordsOf(Config->EmployeeID);
+    window.exec();
 }

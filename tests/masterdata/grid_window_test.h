@@ -12,9 +12,9 @@
 
 #include "support/database_test.h"
 #include "support/recording_prompter.h"
+#include "support/window_picture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <memory>
 
@@ -89,12 +89,7 @@ protected:
         return window_->DBGrid1->Value(window_->Descriptor().Table.KeyColumn).toString();
     }
 
-    void SavePicture() const
-    {
-        const QString folder = QStringLiteral(TALLYHOUR_BINARY_DIR "/pictures");
-        QDir().mkpath(folder);
-        window_->grab().save(folder + QLatin1Char('/') + window_->objectName() + QStringLiteral(".png"));
-    }
+    void SavePicture() const { SaveWindowPicture(*window_); }
 
     static QStringList ListedIDs(const TLookupCombo& combo)
     {

@@ -26,6 +26,8 @@ const TOpener kOpeners[] = {
     {"ManageDivisions1", "frmManageDivisions"},
     {"ManageEquipment1", "frmManageEquipment"},
     {"ManageExpenseTypes1", "frmManageExpenseTypes"},
+    {"ManageEstimates1", "frmManageEstimates"},
+    {"ManageLeaveRequests1", "frmManageLeaveRequests"},
     {"ManageEmployees1", "frmManageEmployee"},
     {"ManageEmployeeProjects1", "frmManageEmployeeAccounts"},
     {"ManageEmployeeTasks1", "frmManageEmployeeAccounts"},
