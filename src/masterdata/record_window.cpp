@@ -331,8 +331,12 @@ void TRecordWindow::ClearField(const TField& field)
         edit->clear();
     else if (auto* pick = qobject_cast<TLookupCombo*>(field.Control))
         pick->ClearChoice();
-    else if (auto* combo = qobject_cast<QComboBox*>(field.Control))
+    else if (auto* combo = qobject_cast<QComboBox*>(field.Control)) {
         combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+        // A list that takes typed text keeps what was typed when its first item was current already.
+        if (combo->isEditable())
+            combo->setEditText(combo->itemText(0));
+    }
     else if (auto* box = qobject_cast<QCheckBox*>(field.Control))
         box->setCheckState(Qt::PartiallyChecked);
     else if (auto* picker = qobject_cast<QDateEdit*>(field.Control))

@@ -265,6 +265,10 @@ TEST_P(ManageEmployeeWindow, EveryFieldIsStoredAndLoadedAndNewStartsFromTheDefau
     EXPECT_EQ(Employees().cboType->currentText(), "Regular");
     EXPECT_EQ(Employees().chkActive->checkState(), Qt::Checked);
     EXPECT_TRUE(Employees().cboManager->CurrentID().isEmpty());
+    // A level typed over the empty first item is cleared too.
+    Employees().edtLevel->setEditText("X");
+    Window().btnNew->click();
+    EXPECT_EQ(Employees().edtLevel->currentText(), "");
     Window().btnSave->setEnabled(false);
 }
 
