@@ -7,12 +7,18 @@
 
 namespace {
 
-// "#,##0" followed by the given number of decimals, in the locale's separators.
-QString GroupedNumber(const QLocale& locale, double value, int decimals)
+QLocale WithGroupSeparators(QLocale locale)
 {
-    QLocale grouped = locale;
-    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
-    const double rounded = std::round(value * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+// "#,##0" followed by the given number of decimals, in the separators of a locale that writes them.
+// Halves round away from zero, and a result that rounds to zero never shows a minus sign.
+QString GroupedNumber(const QLocale& grouped, double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
     return grouped.toString(rounded == 0 ? 0.0 : rounded, 'f', decimals);
 }
 
@@ -24,8 +30,11 @@ QDateTime DateArgument(const TValue& value)
 
 } // namespace
 
-void RegisterReportFunctions(TFunctionRegistry& registry, const TReportFunctionSettings& settings)
+void RegisterReportFunctions(TFunctionRegistry& registry, const TReportFunctionSettings& given)
 {
+    // Made once here: copying and changing a QLocale per call costs more than the formatting.
+    TReportFunctionSettings settings = given;
+    settings.locale = WithGroupSeparators(given.locale);
     registry.Register(QStringLiteral("WeekDayName"), 1, 1, [](std::span<const TValue> arguments) -> TValue {
         const QDate date = DateArgument(arguments[0]).date();
         if (!date.isValid())
