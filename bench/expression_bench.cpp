@@ -38,8 +38,9 @@ public:
         total.Add(values[0]);
     }
 
-    QStringList names{QStringLiteral("Time.Hours"), QStringLiteral("Time.Client"), QStringLiteral("Time.WorkDate"),
-                      QStringLiteral("Time.Rate"), QStringLiteral("Time.Comments")};
+    QStringList names{QStringLiteral("Time.Hours"), QStringLiteral("Time.Client"),
+                      QStringLiteral("Time.WorkDate"), QStringLiteral("Time.Rate"),
+                      QStringLiteral("Time.Comments")};
     std::vector<TValue> values = std::vector<TValue>(5);
     TValue clients[4] = {TValue("ACME"), TValue("Globex"), TValue("Initech"), TValue("Umbrella")};
     TValue dates[7];
@@ -99,7 +100,8 @@ void EvaluateOneExpression(benchmark::State& state)
     TBenchRow row;
     const TFunctionRegistry functions = ReportFunctions();
     const char* text = kExpressions[state.range(0)];
-    const TCompiledExpression expression = TCompiledExpression::Compile(QString::fromUtf8(text), row, functions);
+    const TCompiledExpression expression =
+        TCompiledExpression::Compile(QString::fromUtf8(text), row, functions);
     int i = 0;
     for (auto _ : state) {
         row.MoveTo(i++ % kRows);
@@ -107,7 +109,9 @@ void EvaluateOneExpression(benchmark::State& state)
     }
     state.SetLabel(text);
 }
-BENCHMARK(EvaluateOneExpression)->DenseRange(0, int(std::size(kExpressions)) - 1)->Unit(benchmark::kNanosecond);
+BENCHMARK(EvaluateOneExpression)
+    ->DenseRange(0, int(std::size(kExpressions)) - 1)
+    ->Unit(benchmark::kNanosecond);
 
 } // namespace
 

@@ -4,11 +4,30 @@
 
 namespace expression_detail {
 
-enum class TOp {
-    Constant, Slot, System, Aggregate, Call, If,
-    Negate, Not, And, Or,
-    Add, Subtract, Multiply, Divide, IntDivide, Modulo,
-    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual
+enum class TOp
+{
+    Constant,
+    Slot,
+    System,
+    Aggregate,
+    Call,
+    If,
+    Negate,
+    Not,
+    And,
+    Or,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    IntDivide,
+    Modulo,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual
 };
 
 struct TNode
@@ -34,8 +53,8 @@ EExpressionError::EExpressionError(int position, const QString& problem)
 void TFunctionRegistry::Register(const QString& name, int minArguments, int maxArguments,
                                  std::function<TValue(std::span<const TValue>)> call)
 {
-    functions_.insert(name.toUpper(),
-                      std::make_shared<TUserFunction>(TUserFunction{name, minArguments, maxArguments, std::move(call)}));
+    functions_.insert(name.toUpper(), std::make_shared<TUserFunction>(
+                                          TUserFunction{name, minArguments, maxArguments, std::move(call)}));
 }
 
 const TUserFunction* TFunctionRegistry::Find(const QString& name) const
@@ -183,7 +202,17 @@ TValue Evaluate(const TNode& node, const TEvalContext& context)
 
 // ---- Parsing ----
 
-enum class TToken { End, Number, Text, Name, LeftParen, RightParen, Comma, Operator };
+enum class TToken
+{
+    End,
+    Number,
+    Text,
+    Name,
+    LeftParen,
+    RightParen,
+    Comma,
+    Operator
+};
 
 class TParser
 {
@@ -217,7 +246,8 @@ private:
 
     [[noreturn]] void Fail(const QString& expected) const
     {
-        const QString found = token_ == TToken::End ? QStringLiteral("the end") : QStringLiteral("'%1'").arg(tokenText_);
+        const QString found =
+            token_ == TToken::End ? QStringLiteral("the end") : QStringLiteral("'%1'").arg(tokenText_);
         throw EExpressionError(tokenStart_, QStringLiteral("expected %1, found %2").arg(expected, found));
     }
 
@@ -264,7 +294,8 @@ private:
         tokenNumber_ = tokenText_.toDouble(&ok);
         pos_ = end;
         if (!ok)
-            throw EExpressionError(tokenStart_, QStringLiteral("expected a number, found '%1'").arg(tokenText_));
+            throw EExpressionError(tokenStart_,
+                                   QStringLiteral("expected a number, found '%1'").arg(tokenText_));
         token_ = TToken::Number;
     }
 
@@ -274,7 +305,8 @@ private:
         int at = pos_ + 1;
         for (;;) {
             if (at >= text_.size())
-                throw EExpressionError(tokenStart_, QStringLiteral("expected the closing %1 of the text").arg(quote));
+                throw EExpressionError(tokenStart_,
+                                       QStringLiteral("expected the closing %1 of the text").arg(quote));
             if (text_[at] == quote) {
                 if (at + 1 < text_.size() && text_[at + 1] == quote) {
                     value += quote;
@@ -308,7 +340,8 @@ private:
 
     void ReadSymbol(QChar c)
     {
-        static const QString twoCharacter[] = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
+        static const QString twoCharacter[] = {QStringLiteral("<>"), QStringLiteral("<="),
+                                               QStringLiteral(">=")};
         for (const QString& symbol : twoCharacter) {
             if (QStringView(text_).mid(pos_, 2) == symbol) {
                 tokenText_ = symbol;
@@ -328,7 +361,8 @@ private:
         else if (QStringLiteral("+-*/=<>").contains(c))
             token_ = TToken::Operator;
         else
-            throw EExpressionError(tokenStart_, QStringLiteral("expected an operand or operator, found '%1'").arg(c));
+            throw EExpressionError(tokenStart_,
+                                   QStringLiteral("expected an operand or operator, found '%1'").arg(c));
     }
 
     bool AtOperator(const char* symbol) const
@@ -340,7 +374,8 @@ private:
         return token_ == TToken::Name && tokenText_.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
     }
 
-    static std::unique_ptr<TNode> MakeNode(TOp op, std::unique_ptr<TNode> left, std::unique_ptr<TNode> right = {})
+    static std::unique_ptr<TNode> MakeNode(TOp op, std::unique_ptr<TNode> left,
+                                           std::unique_ptr<TNode> right = {})
     {
         auto node = std::make_unique<TNode>();
         node->op = op;
@@ -565,9 +600,8 @@ private:
             return;
         const QString wanted = minimum == maximum ? QString::number(minimum)
                                                   : QStringLiteral("%1 to %2").arg(minimum).arg(maximum);
-        throw EExpressionError(start, QStringLiteral("expected %1 argument(s) for %2, found %3")
-                                          .arg(wanted, name)
-                                          .arg(count));
+        throw EExpressionError(
+            start, QStringLiteral("expected %1 argument(s) for %2, found %3").arg(wanted, name).arg(count));
     }
 
     std::unique_ptr<TNode> ParseCall(const QString& name, int start)
@@ -586,7 +620,8 @@ private:
             throw EExpressionError(start, QStringLiteral("unknown function '%1'").arg(name));
         node->op = TOp::Call;
         node->children = ParseArguments();
-        CheckCount(name, start, node->children.size(), node->function->minArguments, node->function->maxArguments);
+        CheckCount(name, start, node->children.size(), node->function->minArguments,
+                   node->function->maxArguments);
         return node;
     }
 
@@ -648,7 +683,8 @@ void TAggregateAccumulator::Add(const TValue& value)
         return;
     }
     const std::optional<int> order = CompareValues(value, extreme_);
-    if (order && ((kind_ == TAggregateKind::Min && *order < 0) || (kind_ == TAggregateKind::Max && *order > 0)))
+    if (order &&
+        ((kind_ == TAggregateKind::Min && *order < 0) || (kind_ == TAggregateKind::Max && *order > 0)))
         extreme_ = value;
 }
 

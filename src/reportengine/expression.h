@@ -10,7 +10,8 @@
 //   sum        := product { ("+" | "-") product }
 //   product    := unary { ("*" | "/" | "div" | "mod") unary }
 //   unary      := "-" unary | primary
-//   primary    := number | 'text' | "text" | "true" | "false" | "null" | name | name "(" [expr {"," expr}] ")"
+//   primary    := number | 'text' | "text" | "true" | "false" | "null" | name | name "(" [expr {"," expr}]
+//   ")"
 //                 | "(" expr ")"
 //   name       := identifier { "." identifier }     e.g. Hours, Time.Hours
 // A quote inside a text literal is written twice. Bare names "Page", "TotalPages", "Date", "Time" and
@@ -51,8 +52,22 @@ private:
     QString problem_;
 };
 
-enum class TSystemValue { Page, TotalPages, Date, Time, Line };
-enum class TAggregateKind { Sum, Count, Avg, Min, Max };
+enum class TSystemValue
+{
+    Page,
+    TotalPages,
+    Date,
+    Time,
+    Line
+};
+enum class TAggregateKind
+{
+    Sum,
+    Count,
+    Avg,
+    Min,
+    Max
+};
 
 // Answers names of data set fields ("Dataset.Field" or "Field") and variables with a slot number the
 // host chooses; std::nullopt for an unknown name.

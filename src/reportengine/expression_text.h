@@ -19,9 +19,9 @@ public:
 
     struct TPiece
     {
-        QString literal;                 // used when expression is empty
+        QString literal; // used when expression is empty
         std::optional<TCompiledExpression> expression;
-        int offset = 0;                  // where the expression text starts
+        int offset = 0; // where the expression text starts
     };
     const std::vector<TPiece>& Pieces() const { return pieces_; }
 

@@ -8,7 +8,14 @@
 class TValue
 {
 public:
-    enum class Kind { Null, Number, Text, Boolean, DateTime };
+    enum class Kind
+    {
+        Null,
+        Number,
+        Text,
+        Boolean,
+        DateTime
+    };
 
     TValue() = default;
     TValue(double number) : data_(number) {}

@@ -42,35 +42,44 @@ void RegisterReportFunctions(TFunctionRegistry& registry, const TReportFunctionS
         // Qt counts Monday as 1; the weekday names count Sunday as 1.
         return WeekdayAbbrev(date.dayOfWeek() % 7 + 1, 9);
     });
-    registry.Register(QStringLiteral("FormatTime"), 1, 1, [settings](std::span<const TValue> arguments) -> TValue {
-        const QDateTime moment = DateArgument(arguments[0]);
-        return moment.isValid() ? settings.locale.toString(moment.time(), settings.shortTimeFormat) : QString();
-    });
-    registry.Register(QStringLiteral("FormatDate"), 1, 1, [settings](std::span<const TValue> arguments) -> TValue {
-        const QDateTime moment = DateArgument(arguments[0]);
-        return moment.isValid() ? settings.locale.toString(moment.date(), settings.shortDateFormat) : QString();
-    });
-    registry.Register(QStringLiteral("FormatCurr"), 1, 1, [settings](std::span<const TValue> arguments) -> TValue {
-        // Currency amounts are held to four decimals before they are shown with two.
-        const double amount = std::round(arguments[0].ToNumber() * 10000) / 10000;
-        return settings.currencySymbol + GroupedNumber(settings.locale, amount, 2);
-    });
-    registry.Register(QStringLiteral("FormatDec"), 1, 1, [settings](std::span<const TValue> arguments) -> TValue {
-        return GroupedNumber(settings.locale, arguments[0].ToNumber(), 2);
-    });
-    registry.Register(QStringLiteral("FormatDecF"), 1, 2, [settings](std::span<const TValue> arguments) -> TValue {
-        const int decimals = arguments.size() > 1 ? std::clamp(int(arguments[1].ToNumber()), 0, 10) : 2;
-        return GroupedNumber(settings.locale, arguments[0].ToNumber(), decimals);
-    });
-    registry.Register(QStringLiteral("FracRound"), 1, 1, [settings](std::span<const TValue> arguments) -> TValue {
-        const double number = arguments[0].ToNumber();
-        if (!settings.rounding)
-            return number;
-        return RoundToIncrement(settings.roundUp, settings.roundIncrement, number);
-    });
-    registry.Register(QStringLiteral("SetParam"), 1, 1, [settings](std::span<const TValue> arguments) -> TValue {
-        if (settings.setParam)
-            settings.setParam(arguments[0].ToText());
-        return QString();
-    });
+    registry.Register(
+        QStringLiteral("FormatTime"), 1, 1, [settings](std::span<const TValue> arguments) -> TValue {
+            const QDateTime moment = DateArgument(arguments[0]);
+            return moment.isValid() ? settings.locale.toString(moment.time(), settings.shortTimeFormat)
+                                    : QString();
+        });
+    registry.Register(
+        QStringLiteral("FormatDate"), 1, 1, [settings](std::span<const TValue> arguments) -> TValue {
+            const QDateTime moment = DateArgument(arguments[0]);
+            return moment.isValid() ? settings.locale.toString(moment.date(), settings.shortDateFormat)
+                                    : QString();
+        });
+    registry.Register(QStringLiteral("FormatCurr"), 1, 1,
+                      [settings](std::span<const TValue> arguments) -> TValue {
+                          // Currency amounts are held to four decimals before they are shown with two.
+                          const double amount = std::round(arguments[0].ToNumber() * 10000) / 10000;
+                          return settings.currencySymbol + GroupedNumber(settings.locale, amount, 2);
+                      });
+    registry.Register(QStringLiteral("FormatDec"), 1, 1,
+                      [settings](std::span<const TValue> arguments) -> TValue {
+                          return GroupedNumber(settings.locale, arguments[0].ToNumber(), 2);
+                      });
+    registry.Register(
+        QStringLiteral("FormatDecF"), 1, 2, [settings](std::span<const TValue> arguments) -> TValue {
+            const int decimals = arguments.size() > 1 ? std::clamp(int(arguments[1].ToNumber()), 0, 10) : 2;
+            return GroupedNumber(settings.locale, arguments[0].ToNumber(), decimals);
+        });
+    registry.Register(QStringLiteral("FracRound"), 1, 1,
+                      [settings](std::span<const TValue> arguments) -> TValue {
+                          const double number = arguments[0].ToNumber();
+                          if (!settings.rounding)
+                              return number;
+                          return RoundToIncrement(settings.roundUp, settings.roundIncrement, number);
+                      });
+    registry.Register(QStringLiteral("SetParam"), 1, 1,
+                      [settings](std::span<const TValue> arguments) -> TValue {
+                          if (settings.setParam)
+                              settings.setParam(arguments[0].ToText());
+                          return QString();
+                      });
 }

@@ -10,10 +10,10 @@
 struct TReportFunctionSettings
 {
     QLocale locale;
-    QString shortDateFormat;        // a QLocale date format
-    QString shortTimeFormat;        // a QLocale time format
-    QString currencySymbol;         // written straight before the amount
-    bool rounding = false;          // FracRound rounds only when set
+    QString shortDateFormat; // a QLocale date format
+    QString shortTimeFormat; // a QLocale time format
+    QString currencySymbol;  // written straight before the amount
+    bool rounding = false;   // FracRound rounds only when set
     bool roundUp = false;
     double roundIncrement = 0;
     std::function<void(const QString&)> setParam; // reopens the second data set with its parameter

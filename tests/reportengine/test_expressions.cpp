@@ -80,7 +80,10 @@ protected:
                            });
     }
 
-    TValue Eval(const QString& text) { return TCompiledExpression::Compile(text, row, functions).Evaluate(row); }
+    TValue Eval(const QString& text)
+    {
+        return TCompiledExpression::Compile(text, row, functions).Evaluate(row);
+    }
 
     TTestRow row;
     TFunctionRegistry functions;
@@ -164,7 +167,8 @@ TEST_F(ExpressionTest, IfAndLogicEvaluateOnlyWhatIsNeeded)
 
 TEST_F(ExpressionTest, CompiledExpressionReadsTheCurrentRow)
 {
-    const TCompiledExpression expression = TCompiledExpression::Compile(QStringLiteral("Hours * 2"), row, functions);
+    const TCompiledExpression expression =
+        TCompiledExpression::Compile(QStringLiteral("Hours * 2"), row, functions);
     row.Set(QStringLiteral("Hours"), 4);
     EXPECT_EQ(expression.Evaluate(row), TValue(8));
 }
@@ -236,7 +240,8 @@ TEST(AggregateAccumulator, MinAndMaxOrderTextsAndDates)
 {
     TAggregateAccumulator earliest(TAggregateKind::Min);
     TAggregateAccumulator last(TAggregateKind::Max);
-    for (const TValue& value : {TValue(QDate(2026, 3, 1)), TValue(QDate(2025, 1, 9)), TValue(QDate(2026, 1, 2))})
+    for (const TValue& value :
+         {TValue(QDate(2026, 3, 1)), TValue(QDate(2025, 1, 9)), TValue(QDate(2026, 1, 2))})
         earliest.Add(value);
     for (const TValue& value : {TValue("Beta"), TValue("Alpha"), TValue("Gamma")})
         last.Add(value);
@@ -354,7 +359,8 @@ TEST_F(ReportFunctionsTest, FracRoundFollowsTheRoundingOptions)
 TEST_F(ReportFunctionsTest, SetParamHandsTheTextToTheHostAndPrintsNothing)
 {
     Register();
-    const TExpressionText text = TExpressionText::Compile(QStringLiteral("[SetParam(Client)]x"), row, functions);
+    const TExpressionText text =
+        TExpressionText::Compile(QStringLiteral("[SetParam(Client)]x"), row, functions);
     EXPECT_EQ(text.Evaluate(row), QStringLiteral("x"));
     EXPECT_EQ(params, QStringList{QStringLiteral("ACME")});
 }
@@ -363,7 +369,8 @@ TEST_F(ReportFunctionsTest, WrongArgumentCountsAreCompileErrors)
 {
     Register();
     for (const char* expression : {"FormatDecF()", "FormatDecF(1, 2, 3)", "SetParam()", "FormatCurr(1, 2)"})
-        EXPECT_THROW(TCompiledExpression::Compile(QString::fromUtf8(expression), row, functions), EExpressionError)
+        EXPECT_THROW(TCompiledExpression::Compile(QString::fromUtf8(expression), row, functions),
+                     EExpressionError)
             << expression;
 }
 
