@@ -1,7 +1,8 @@
 #pragma once
 // A text object's text with [expression] parts, e.g. "Total: [SUM(Hours)] h", compiled once into
 // literal pieces and expressions. "[[" stands for a literal "[" and "]]" for a literal "]" outside an
-// expression; inside an expression a "]" within a quoted text does not end it.
+// expression (a single "]" there is taken literally too); inside an expression a "]" within a quoted
+// text does not end it.
 
 #include "reportengine/expression.h"
 

@@ -24,7 +24,12 @@ public:
     TValue(const char* text) : data_(QString::fromUtf8(text)) {}
     TValue(bool flag) : data_(flag) {}
     TValue(const QDateTime& moment) : data_(moment) {}
-    TValue(const QDate& date) : data_(date.startOfDay()) {}
+    // An invalid date is null.
+    TValue(const QDate& date)
+    {
+        if (date.isValid())
+            data_ = date.startOfDay();
+    }
 
     Kind GetKind() const { return Kind(data_.index()); }
     bool IsNull() const { return GetKind() == Kind::Null; }

@@ -26,6 +26,7 @@ public:
         Define(QStringLiteral("Client"), QStringLiteral("ACME"));
         Define(QStringLiteral("WorkDate"), QDate(2026, 12, 14));
         Define(QStringLiteral("Empty"), TValue());
+        Define(QStringLiteral("NoDate"), QDate());
         Define(QStringLiteral("Zero"), 0);
         Define(QStringLiteral("Time.Hours"), 2);
         Define(QStringLiteral("Invoice"), QStringLiteral("true"));
@@ -133,6 +134,7 @@ TEST_F(ExpressionTest, EvaluatesTableOfExpressions)
         {"Hours >= 7.5", true},
         // nulls
         {"Empty = null", true},
+        {"NoDate = null", true},
         {"Empty < 1", false},
         {"Empty > 1", false},
         {"Empty <> 1", true},
