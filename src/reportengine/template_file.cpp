@@ -469,6 +469,17 @@ public:
 private:
     QXmlStreamWriter xml_;
 
+    // An XML reader turns a carriage return in text into a line feed; a character reference keeps it.
+    void Characters(const QString& text)
+    {
+        const QStringList parts = text.split(u'\r');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                xml_.writeEntityReference(QStringLiteral("#13"));
+            xml_.writeCharacters(parts[i]);
+        }
+    }
+
     void Attribute(const char* name, const QString& value)
     {
         xml_.writeAttribute(QLatin1String(name), value);
@@ -503,7 +514,7 @@ private:
         for (const TReportVariable& variable : variables) {
             xml_.writeStartElement(QStringLiteral("variable"));
             Attribute("name", variable.name);
-            xml_.writeCharacters(variable.value);
+            Characters(variable.value);
             xml_.writeEndElement();
         }
         xml_.writeEndElement();
@@ -588,7 +599,7 @@ private:
         WriteFrame(text.frame);
         if (!text.fill.isEmpty())
             Attribute("fill", text.fill);
-        xml_.writeCharacters(text.text);
+        Characters(text.text);
         xml_.writeEndElement();
     }
 
