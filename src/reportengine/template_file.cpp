@@ -106,13 +106,15 @@ private:
 
     [[noreturn]] void Fail(const QString& what) const
     {
-        QString message = QStringLiteral("line %1, column %2: %3")
-                              .arg(xml_.lineNumber())
-                              .arg(xml_.columnNumber())
-                              .arg(what);
+        FailAt(xml_.lineNumber(), xml_.columnNumber(), what);
+    }
+
+    [[noreturn]] void FailAt(qint64 line, qint64 column, const QString& what) const
+    {
+        QString message = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(what);
         if (!sourceName_.isEmpty())
             message = sourceName_ + QStringLiteral(", ") + message;
-        throw TTemplateFileError(message, xml_.lineNumber(), xml_.columnNumber());
+        throw TTemplateFileError(message, line, column);
     }
 
     void ThrowOnXmlError() const
@@ -275,6 +277,9 @@ private:
             }
             TReportDataSet dataSet;
             dataSet.number = DataSetNumber("number");
+            for (const TReportDataSet& earlier : report.dataSets)
+                if (earlier.number == dataSet.number)
+                    Fail(QStringLiteral("data set %1 is declared twice").arg(dataSet.number));
             dataSet.name = Text("name");
             dataSet.sqlVariable =
                 Text("sql-variable", dataSet.number == 1 ? QStringLiteral("SQL") : QStringLiteral("SubSQL"));
@@ -417,15 +422,15 @@ private:
         TPictureObject picture;
         picture.geometry = ReadGeometry();
         picture.keepAspectRatio = BoolOr("keep-aspect-ratio", picture.keepAspectRatio);
-        qint64 line = xml_.lineNumber();
+        const qint64 line = xml_.lineNumber();
+        const qint64 column = xml_.columnNumber();
         QByteArray encoded = ElementText().toLatin1();
         encoded.removeIf([](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
         auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || !IsPictureData(*decoded))
-            throw TTemplateFileError(
-                (sourceName_.isEmpty() ? QString() : sourceName_ + QStringLiteral(", ")) +
-                    QStringLiteral("line %1: the picture is not a base64 PNG or JPEG image").arg(line),
-                line, 0);
+        if (!decoded)
+            FailAt(line, column, QStringLiteral("the picture's base64 text is damaged"));
+        if (!IsPictureData(*decoded))
+            FailAt(line, column, QStringLiteral("the picture is neither a PNG nor a JPEG image"));
         picture.image = *decoded;
         return picture;
     }

@@ -274,15 +274,19 @@ std::vector<TMalformedCase> MalformedCases()
         {"BadBase64",
          kGoodStart + "<band kind=\"master-data\" height=\"5\">\n<picture left=\"0\" top=\"0\" width=\"5\" "
                       "height=\"5\">iVBOR*w0KGgo=</picture>\n</band></bands></report>",
-         6, "PNG or JPEG"},
+         6, "base64"},
         {"PictureNotAnImage",
          kGoodStart + "<band kind=\"master-data\" height=\"5\">\n<picture left=\"0\" top=\"0\" width=\"5\" "
                       "height=\"5\">aGVsbG8gd29ybGQ=</picture>\n</band></bands></report>",
-         6, "PNG or JPEG"},
+         6, "neither a PNG nor a JPEG"},
         {"ChartOfUnknownDataSet",
          kGoodStart + "<band kind=\"report-summary\" height=\"5\">\n<chart left=\"0\" top=\"0\" width=\"5\" "
                       "height=\"5\" dataset=\"3\" category=\"[a]\" value=\"[b]\"/>\n</band></bands></report>",
          6, "data set 3"},
+        {"DataSetTwice",
+         "<report>\n<page/>\n<datasets>\n<dataset number=\"1\"/>\n<dataset "
+         "number=\"1\"/>\n</datasets></report>",
+         5, "twice"},
         {"MismatchedTags", kGoodStart + "<band kind=\"master-data\" height=\"5\">\n</bands>\n</report>", 6,
          ""},
     };
