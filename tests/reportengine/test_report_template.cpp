@@ -3,6 +3,7 @@
 #include "reportengine/template_file.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -179,6 +180,20 @@ TEST(ReportTemplateFile, OmittedAttributesTakeTheirDefaults)
               (TRectangleObject{{0, 0, 10, 5}, 0.2, "#000000", ""}));
     EXPECT_EQ(std::get<TChartObject>(band.objects[3]),
               (TChartObject{{0, 0, 50, 40}, 1, "[a]", "[b]", TChartKind::Bar}));
+}
+
+TEST(ReportTemplateFile, ExampleOfTheFormatReferenceReads)
+{
+    QFile reference(TALLYHOUR_SOURCE_DIR "/docs/report-templates.md");
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly));
+    const QByteArray text = reference.readAll();
+    const qsizetype start = text.indexOf("```xml\n") + 7;
+    const QByteArray example = text.mid(start, text.indexOf("```", start) - start);
+
+    TReportTemplate report = ParseReportTemplate(example);
+
+    EXPECT_EQ(report.bands.size(), 6u);
+    EXPECT_EQ(ParseReportTemplate(SerializeReportTemplate(report)), report);
 }
 
 TEST(ReportTemplateFile, NamedPaperSizeGivesItsMillimetres)
