@@ -138,6 +138,15 @@ TEST(ReportTemplateFile, RoundTripThroughAFile)
     EXPECT_EQ(ReadReportTemplate(fileName), FullTemplate());
 }
 
+TEST(ReportTemplateFile, FileCutAnywhereIsAnErrorNeverAPartialTemplate)
+{
+    const QByteArray written = SerializeReportTemplate(FullTemplate());
+    const qsizetype complete = written.lastIndexOf("</report>") + 9;
+
+    for (qsizetype length = 0; length < complete; length += 3)
+        EXPECT_THROW(ParseReportTemplate(written.left(length)), TTemplateFileError) << "cut after " << length;
+}
+
 TEST(ReportTemplateFile, MissingFileIsAnError)
 {
     QTemporaryDir folder;
