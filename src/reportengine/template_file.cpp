@@ -77,6 +77,20 @@ bool IsPictureData(const QByteArray& bytes)
     return bytes.startsWith(png) || bytes.startsWith(jpeg);
 }
 
+// XML 1.0 cannot hold control characters other than tab, line feed and carriage return; the stream
+// writer would silently drop them, so writing refuses such a text instead of losing part of it.
+void RequireStorable(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            throw TError(
+                QStringLiteral("The report template cannot be saved: the text \"%1\" holds the control "
+                               "character U+%2, which a template file cannot store.")
+                    .arg(text.left(40))
+                    .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+    }
+}
+
 // ----- reading -----
 
 class TTemplateReader
@@ -477,6 +491,7 @@ private:
     // An XML reader turns a carriage return in text into a line feed; a character reference keeps it.
     void Characters(const QString& text)
     {
+        RequireStorable(text);
         const QStringList parts = text.split(u'\r');
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (i > 0)

@@ -147,6 +147,19 @@ TEST(ReportTemplateFile, FileCutAnywhereIsAnErrorNeverAPartialTemplate)
         EXPECT_THROW(ParseReportTemplate(written.left(length)), TTemplateFileError) << "cut after " << length;
 }
 
+TEST(ReportTemplateFile, TextAFileCannotHoldIsRefusedAndTheOldFileKept)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath("Hours.fr3");
+    WriteReportTemplate(FullTemplate(), fileName);
+    TReportTemplate withControl = FullTemplate();
+    withControl.SetVariable("SQL", QStringLiteral("SELECT 1") + QChar(0x1b));
+
+    EXPECT_THROW(WriteReportTemplate(withControl, fileName), TError);
+
+    EXPECT_EQ(ReadReportTemplate(fileName), FullTemplate());
+}
+
 TEST(ReportTemplateFile, MissingFileIsAnError)
 {
     QTemporaryDir folder;
