@@ -16,7 +16,6 @@ public:
 
     explicit TfrmChangePassword(QWidget* parent = nullptr);
 
-
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -49,27 +49,17 @@ void TGridRecordWindow::CreateControls()
     fieldPanel_ = new QFormLayout;
     AddRow(KeyLabel, descriptor_.KeyCaption, QStringLiteral("lbl") + descriptor_.KeyLabelName.mid(3));
 
-    const auto newButton = [this](const QString& name, const QString& caption) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        return button;
-    };
-    btnNew = newButton(QStringLiteral("btnNew"), QStringLiteral("&New"));
-    btnEdit = newButton(QStringLiteral("btnEdit"), QStringLiteral("&Edit"));
-    btnSave = newButton(QStringLiteral("btnSave"), QStringLiteral("&Save"));
-    btnDelete = newButton(QStringLiteral("btnDelete"), QStringLiteral("&Delete"));
-    btnHelp = newButton(QStringLiteral("btnHelp"), QStringLiteral("&Help"));
-    btnOK = newButton(QStringLiteral("btnOK"), QStringLiteral("OK"));
-    btnOK->setDefault(true);
+    const TRecordButtons buttons = NewRecordButtons(this);
+    btnNew = buttons.New;
+    btnEdit = buttons.Edit;
+    btnSave = buttons.Save;
+    btnDelete = buttons.Delete;
+    btnHelp = buttons.Help;
+    btnOK = buttons.OK;
+    buttons_ = buttons.Column;
     // Browse mode with nothing loaded yet.
     for (QPushButton* button : {btnEdit, btnSave, btnDelete})
         button->setEnabled(false);
-    buttons_ = new QVBoxLayout;
-    for (QPushButton* button : {btnNew, btnEdit, btnSave, btnDelete, btnHelp})
-        buttons_->addWidget(button);
-    buttons_->addStretch();
-    buttons_->addWidget(btnOK);
 
     auto* left = new QVBoxLayout;
     left->addWidget(DBGrid1, 1);
@@ -102,9 +92,7 @@ QLabel* TGridRecordWindow::AddRow(QWidget* control, const QString& caption, cons
 
 QPushButton* TGridRecordWindow::AddButton(const QString& name, const QString& caption)
 {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
+    QPushButton* button = NewRecordButton(this, name, caption);
     buttons_->insertWidget(buttons_->indexOf(btnHelp), button);
     return button;
 }

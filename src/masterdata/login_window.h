@@ -35,7 +35,6 @@ public:
     // tell and the status bar stays empty; a platform that can tell installs its own answer.
     std::function<bool()> IsCapsLockOn = [] { return false; };
 
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -14,7 +14,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <limits>
 
 namespace {
@@ -39,11 +38,6 @@ enum TColumn
     colStatus,
 };
 
-QString TwoDecimalsText(double value)
-{
-    return QLocale().toString(value, 'f', 2);
-}
-
 QString WholeNumberText(const QVariant& value)
 {
     return value.isNull() ? QString() : QString::number(qRound64(value.toDouble()));
@@ -51,7 +45,7 @@ QString WholeNumberText(const QVariant& value)
 
 QString CostText(const QVariant& value)
 {
-    return value.isNull() ? QString() : TwoDecimalsText(value.toDouble());
+    return value.isNull() ? QString() : TwoDecimals(value.toDouble());
 }
 
 QDate DateOrToday(const QVariant& value)
@@ -146,7 +140,7 @@ QList<QWidget*> TfrmManageEstimates::Fields() const
 void TfrmManageEstimates::edtEstHrsExit(QLineEdit* edit)
 {
     try {
-        edit->setText(TwoDecimalsText(ExtractNumber(edit->text())));
+        edit->setText(TwoDecimals(ExtractNumber(edit->text())));
     } catch (const EConvertError&) {
         // Left as typed: the save reports it.
     }
@@ -222,7 +216,7 @@ bool TfrmManageEstimates::NormaliseNumbers() const
         }
         for (QLineEdit* cost : {edtEstCost, edtActCost}) {
             edit = cost;
-            edit->setText(TwoDecimalsText(ExtractNumber(edit->text())));
+            edit->setText(TwoDecimals(ExtractNumber(edit->text())));
         }
     } catch (const EConvertError& error) {
         MsgBox(ExceptionText(error), mbOK | mbIconWarning);

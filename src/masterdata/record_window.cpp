@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -33,11 +32,6 @@ const QString kLinksMessage = QStringLiteral(
     "This record cannot be deleted due to links to other tables. You must delete all records in "
     "the other tables that reference this ID field first.");
 
-QString TwoDecimalsText(double value)
-{
-    return QLocale().toString(value, 'f', 2);
-}
-
 // "edtName" → "lblName", "cboManager" → "lblManager".
 QString DefaultLabelName(const QString& controlName)
 {
@@ -51,6 +45,32 @@ void SetListColumns(TLookupList& list)
     list.SetColumnWidth(list.IdColumn(), kIdColumnWidth);
     list.SetColumnWidth(1, 1);
     list.SetColumnWidth(list.NameColumn(), kNameColumnWidth);
+}
+
+QPushButton* NewRecordButton(QWidget* owner, const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, owner);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+TRecordButtons NewRecordButtons(QWidget* owner)
+{
+    TRecordButtons buttons;
+    buttons.New = NewRecordButton(owner, QStringLiteral("btnNew"), QStringLiteral("&New"));
+    buttons.Edit = NewRecordButton(owner, QStringLiteral("btnEdit"), QStringLiteral("&Edit"));
+    buttons.Save = NewRecordButton(owner, QStringLiteral("btnSave"), QStringLiteral("&Save"));
+    buttons.Delete = NewRecordButton(owner, QStringLiteral("btnDelete"), QStringLiteral("&Delete"));
+    buttons.Help = NewRecordButton(owner, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
+    buttons.OK = NewRecordButton(owner, QStringLiteral("btnOK"), QStringLiteral("OK"));
+    buttons.OK->setDefault(true);
+    buttons.Column = new QVBoxLayout;
+    for (QPushButton* button : {buttons.New, buttons.Edit, buttons.Save, buttons.Delete, buttons.Help})
+        buttons.Column->addWidget(button);
+    buttons.Column->addStretch();
+    buttons.Column->addWidget(buttons.OK);
+    return buttons;
 }
 
 TRecordWindow::TRecordWindow(TRecordWindowDescriptor descriptor, QWidget* parent)
@@ -83,28 +103,17 @@ void TRecordWindow::CreateControls()
     fieldPanel_ = new QFormLayout;
     fieldPanel_->addRow(keyLabel_, keyRow);
 
-    const auto newButton = [this](const QString& name, const QString& caption) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        return button;
-    };
-    btnNew = newButton(QStringLiteral("btnNew"), QStringLiteral("&New"));
-    btnEdit = newButton(QStringLiteral("btnEdit"), QStringLiteral("&Edit"));
-    btnSave = newButton(QStringLiteral("btnSave"), QStringLiteral("&Save"));
-    btnDelete = newButton(QStringLiteral("btnDelete"), QStringLiteral("&Delete"));
-    btnHelp = newButton(QStringLiteral("btnHelp"), QStringLiteral("&Help"));
-    btnOK = newButton(QStringLiteral("btnOK"), QStringLiteral("OK"));
-    btnOK->setDefault(true);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {btnNew, btnEdit, btnSave, btnDelete, btnHelp})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
+    const TRecordButtons buttons = NewRecordButtons(this);
+    btnNew = buttons.New;
+    btnEdit = buttons.Edit;
+    btnSave = buttons.Save;
+    btnDelete = buttons.Delete;
+    btnHelp = buttons.Help;
+    btnOK = buttons.OK;
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(fieldPanel_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Column);
 
     connect(recordList_, &QComboBox::activated, this, [this] { RecordListClick(); });
     recordList_->installEventFilter(this);
@@ -280,7 +289,7 @@ void TRecordWindow::LoadField(const TField& field, const TStoredRecord& record)
         break;
     case TKind::Rate:
         static_cast<QLineEdit*>(field.Control)
-            ->setText(value.isNull() ? QString() : TwoDecimalsText(value.toDouble()));
+            ->setText(value.isNull() ? QString() : TwoDecimals(value.toDouble()));
         break;
     case TKind::WholeNumber:
         static_cast<QLineEdit*>(field.Control)
@@ -336,8 +345,7 @@ void TRecordWindow::ClearField(const TField& field)
         // A list that takes typed text keeps what was typed when its first item was current already.
         if (combo->isEditable())
             combo->setEditText(combo->itemText(0));
-    }
-    else if (auto* box = qobject_cast<QCheckBox*>(field.Control))
+    } else if (auto* box = qobject_cast<QCheckBox*>(field.Control))
         box->setCheckState(Qt::PartiallyChecked);
     else if (auto* picker = qobject_cast<QDateEdit*>(field.Control))
         picker->setDate(QDate::currentDate());
@@ -416,7 +424,7 @@ void TRecordWindow::NormaliseNumbers()
     for (const TField& field : fields_) {
         auto* edit = qobject_cast<QLineEdit*>(field.Control);
         if (field.Kind == TKind::Rate)
-            edit->setText(TwoDecimalsText(ExtractNumber(edit->text())));
+            edit->setText(TwoDecimals(ExtractNumber(edit->text())));
         else if (field.Kind == TKind::WholeNumber)
             edit->setText(QString::number(ExtractInteger(edit->text())));
     }
@@ -715,5 +723,5 @@ void TRecordWindow::btnHelpClick()
 
 void TRecordWindow::edtRateExit(QLineEdit* edit)
 {
-    edit->setText(TwoDecimalsText(ExtractNumber(edit->text())));
+    edit->setText(TwoDecimals(ExtractNumber(edit->text())));
 }

@@ -27,9 +27,27 @@ class QLineEdit;
 class QPushButton;
 class TLookupCombo;
 class TLookupList;
+class QVBoxLayout;
 
 // The widths of a record window's lists: the ID, the one-pixel separator rule, the name.
 void SetListColumns(TLookupList& list);
+
+// A button of a record window's button column; Enter never presses it unless it is the default.
+QPushButton* NewRecordButton(QWidget* owner, const QString& name, const QString& caption);
+
+// The column of buttons every record window has: New, Edit, Save, Delete, Help, and OK at the foot,
+// the default button.
+struct TRecordButtons
+{
+    QPushButton* New = nullptr;
+    QPushButton* Edit = nullptr;
+    QPushButton* Save = nullptr;
+    QPushButton* Delete = nullptr;
+    QPushButton* Help = nullptr;
+    QPushButton* OK = nullptr;
+    QVBoxLayout* Column = nullptr;
+};
+TRecordButtons NewRecordButtons(QWidget* owner);
 
 struct TRecordWindowDescriptor
 {

@@ -132,11 +132,6 @@ double CellHours(const QString& text)
     return hours;
 }
 
-QString TwoDecimals(double hours)
-{
-    return QLocale().toString(hours, 'f', 2);
-}
-
 // The division's holidays are read once; only a holiday inside the period asks about records.
 QList<QDate> OpenHolidays(TDM& dm, const QDate& from, const QDate& to, bool noHolidaysOnWeekends)
 {

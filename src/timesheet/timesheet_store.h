@@ -4,6 +4,7 @@
 // period's records in one transaction.
 
 #include "data/sql.h"
+#include "util/quor_strings.h"
 
 #include <QDate>
 #include <QList>
@@ -38,8 +39,6 @@ enum TBillingType
 bool ParseHours(const QString& text, double& hours);
 // The hours of a day cell's text; 0 for an empty cell or a text that is no number.
 double CellHours(const QString& text);
-// Hours as the grid shows them: two decimals in the user's number format.
-QString TwoDecimals(double hours);
 
 // Whose time records a timesheet shows: a table, its key column and the key's value, or, for project
 // approval, every record of one project.

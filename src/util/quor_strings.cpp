@@ -293,6 +293,11 @@ bool IsAllDigits(const QString& text)
                        [](uint codePoint) { return QChar::isNumber(char32_t(codePoint)); });
 }
 
+QString TwoDecimals(double value)
+{
+    return QLocale().toString(value, 'f', 2);
+}
+
 QString SQLNumberText(double value)
 {
     if (!std::isfinite(value))

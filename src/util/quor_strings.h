@@ -42,6 +42,8 @@ bool IsAllDigits(const QString& text);
 // halves away from zero, so 1.005 gives "1.01" although the double lies just below 1.005.
 // Throws EConvertError for infinity and NaN, which have no SQL form.
 QString SQLNumberText(double value);
+// The number as the windows show hours, rates and amounts: two decimals in the user's number format.
+QString TwoDecimals(double value);
 
 // a + separator + b when both a and b are non-empty; otherwise a + b.
 QString JoinWith(const QString& a, const QString& separator, const QString& b);
