@@ -180,24 +180,20 @@ void TReportLayout::StartPage(int repeatGroupsBelow)
     bodyPrinted_ = false;
     dataPrinted_ = false;
     ResetFeeds(TAggregateScope::Page);
-    for (const TCompiledBand* band : compiled_.BandsOf(TBandKind::PageHeader)) {
-        Emit(*band, y_);
-    }
+    for (const TCompiledBand* band : compiled_.BandsOf(TBandKind::PageHeader))
+        y_ += Emit(*band, y_);
     for (const TCompiledBand* band : compiled_.BandsOf(TBandKind::ColumnHeader))
-        Emit(*band, y_);
+        y_ += Emit(*band, y_);
     for (int level = 0; level < repeatGroupsBelow && level < int(groups_.size()); ++level)
         if (groups_[size_t(level)].open && groupHeaders_[size_t(level)]->band->repeatOnNewPage)
-            Emit(*groupHeaders_[size_t(level)], y_);
+            y_ += Emit(*groupHeaders_[size_t(level)], y_);
 }
 
 void TReportLayout::EndPage()
 {
     double top = pageFooterTop_;
-    for (const TCompiledBand* band : compiled_.BandsOf(TBandKind::PageFooter)) {
-        const double height = band->band->height;
-        Emit(*band, top);
-        top += height;
-    }
+    for (const TCompiledBand* band : compiled_.BandsOf(TBandKind::PageFooter))
+        top += Emit(*band, top);
 }
 
 void TReportLayout::NewPage(int repeatGroupsBelow)
@@ -256,13 +252,14 @@ void TReportLayout::PrintBody(const TCompiledBand* band)
         NewPage(int(groups_.size()));
     if (bodyPrinted_ && y_ + BandHeight(*band) > pageFooterTop_ + 0.001)
         BreakPage();
-    Emit(*band, y_);
+    y_ += Emit(*band, y_);
     bodyPrinted_ = true;
     dataPrinted_ = dataPrinted_ || band->band->kind != TBandKind::ReportTitle;
     if (band->band->pageBreakAfter)
         breakPending_ = true;
 }
 
+// The band's height; a stretching band's texts are evaluated and measured for it.
 double TReportLayout::BandHeight(const TCompiledBand& band)
 {
     double height = band.band->height;
@@ -273,31 +270,32 @@ double TReportLayout::BandHeight(const TCompiledBand& band)
         const TCompiledObject& object = band.objects[i];
         if (object.text && object.text->stretch) {
             const TObjectGeometry& box = object.text->geometry;
-            height = std::max(
-                height,
-                box.top + std::max(box.height, TextHeightMillimetres(*object.text, texts_[i], box.width)));
+            textHeights_[i] = std::max(box.height, TextHeightMillimetres(*object.text, texts_[i], box.width));
+            height = std::max(height, box.top + textHeights_[i]);
         }
     }
     return height;
 }
 
-// Places the band at top and moves the page's position below it.
-void TReportLayout::Emit(const TCompiledBand& band, double top)
+// Places the band at top; gives its height.
+double TReportLayout::Emit(const TCompiledBand& band, double top)
 {
+    // Measured now, at the page the band lands on, so that [Page] in a stretching text is right.
     const double height = BandHeight(band);
     if (buildItems_) {
-        EvaluateTexts(band);
+        if (!band.stretches)
+            EvaluateTexts(band);
         std::vector<TPreparedItem>& items = report_.pages.back().items;
         for (size_t i = 0; i < band.objects.size(); ++i)
-            items.push_back(Item(band.objects[i], i, top));
+            items.push_back(Item(band, i, top));
     }
-    if (top == y_)
-        y_ += height;
+    return height;
 }
 
 void TReportLayout::EvaluateTexts(const TCompiledBand& band)
 {
     texts_.resize(band.objects.size());
+    textHeights_.assign(band.objects.size(), 0);
     for (size_t i = 0; i < band.objects.size(); ++i)
         texts_[i] = band.objects[i].expression ? EvaluateText(band.objects[i]) : QString();
 }
@@ -318,17 +316,17 @@ QString TReportLayout::EvaluateText(const TCompiledObject& object)
     return text;
 }
 
-TPreparedItem TReportLayout::Item(const TCompiledObject& object, size_t index, double bandTop)
+TPreparedItem TReportLayout::Item(const TCompiledBand& band, size_t index, double bandTop)
 {
+    const TCompiledObject& object = band.objects[index];
     TPreparedItem item;
     item.object = object.object;
     const TObjectGeometry& box = std::visit([](const auto& drawn) { return drawn.geometry; }, *object.object);
     item.box = QRectF(left_ + box.left, bandTop + box.top, box.width, box.height);
     if (object.text) {
         item.text = texts_[index];
-        if (object.text->stretch)
-            item.box.setHeight(
-                std::max(box.height, TextHeightMillimetres(*object.text, item.text, box.width)));
+        if (band.stretches && object.text->stretch)
+            item.box.setHeight(textHeights_[index]);
     } else if (object.chart) {
         item.chart = Chart(object);
     }

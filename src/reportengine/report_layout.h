@@ -44,11 +44,11 @@ private:
 
     void PrintBody(const TCompiledBand* band);
     void PrintAll(TBandKind kind);
-    void Emit(const TCompiledBand& band, double top);
+    double Emit(const TCompiledBand& band, double top);
     double BandHeight(const TCompiledBand& band);
     void EvaluateTexts(const TCompiledBand& band);
     QString EvaluateText(const TCompiledObject& object);
-    TPreparedItem Item(const TCompiledObject& object, size_t index, double bandTop);
+    TPreparedItem Item(const TCompiledBand& band, size_t index, double bandTop);
     int Chart(const TCompiledObject& object);
 
     const TReportInput& input_;
@@ -74,5 +74,7 @@ private:
 
     bool buildItems_ = true;
     TPreparedReport report_;
-    std::vector<QString> texts_; // the texts of the band being laid out, by object
+    // The band being laid out, by object: the texts and, in a stretching band, their heights.
+    std::vector<QString> texts_;
+    std::vector<double> textHeights_;
 };
