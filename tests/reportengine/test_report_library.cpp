@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -154,6 +155,77 @@ QString DetailParameterField(const TReportTemplate& report)
             return ParameterField(band.beforePrint);
     return {};
 }
+
+// One filter of the report filter panel: applied when the statement mentions any of the tables,
+// qualified with the alias of the first listed table the statement joins.
+struct TPanelFilter
+{
+    QStringList mentions;
+    QString aliasTables;
+    QString condition;
+};
+
+const TPanelFilter kPanelFilters[] = {
+    {{"employeetime", "audit", "employeeprojects", "employees", "employeetasks", "estimates", "expenses"},
+     "Audit,EmployeeProjects,Employees,EmployeeTasks,EmployeeTime,EmployeeTimeArchive,Equipment,Estimate,"
+     "Expenses,LeaveRequests",
+     "EmployeeID = :employee"},
+    {{"clients", "employeetime", "equipmenttime", "estimates", "expenses", "invoices", "projects"},
+     "Clients,EmployeeTime,EmployeeTimeArchive,EquipmentTime,Estimate,Expenses,Invoices,Projects",
+     "ClientID = :client"},
+    {{"employeeprojects", "employeetime", "estimates", "expenses", "projects", "tasks"},
+     "EmployeeProjects,EmployeeTime,EmployeeTimeArchive,EquipmentTime,Estimate,Expenses,Projects,Tasks",
+     "ProjectID = :project"},
+    {{"employeetasks", "employeetime", "estimates", "expenses", "tasks"},
+     "EmployeeTasks,EmployeeTime,EmployeeTimeArchive,EquipmentTime,Estimate,Expenses,Tasks",
+     "TaskID = :task"},
+    {{"employeetime", "equipmenttime", "phases"},
+     "EmployeeTime,EmployeeTimeArchive,EquipmentTime,Tasks",
+     "PhaseID = :phase"},
+    {{"employeetime", "equipmenttime", "actions"},
+     "Actions,EmployeeTime,EmployeeTimeArchive,EquipmentTime",
+     "ActionID = :action"},
+};
+
+bool MentionsAny(const QString& statement, const QStringList& tables)
+{
+    const QString lowered = statement.toLower();
+    return std::any_of(tables.begin(), tables.end(),
+                       [&](const QString& table) { return lowered.contains(table); });
+}
+
+// What an administrator's choice of every list and of a timesheet status adds to the statement.
+QString EveryPanelFilter(const QString& statement)
+{
+    QString condition;
+    for (const TPanelFilter& filter : kPanelFilters)
+        if (MentionsAny(statement, filter.mentions))
+            condition = AddCondition(condition, JoinAlias(statement, filter.aliasTables) + filter.condition);
+    if (MentionsAny(statement, {QStringLiteral("employeetime")}))
+        condition = AddCondition(condition, QStringLiteral("Approved = 1"));
+    return condition;
+}
+
+// What an administrator's choice of a division alone adds.
+QString DivisionFilter(const QString& statement)
+{
+    if (MentionsAny(statement, {"employees", "divisions", "holidays", "projects"}))
+        return JoinAlias(statement, QStringLiteral("Config,Divisions,Employees,Holidays, Users")) +
+               QStringLiteral("DivisionID = :division");
+    if (MentionsAny(statement,
+                    {"employees", "employeetime", "audit", "employeeprojects", "employeetasks", "expenses"}))
+        return QStringLiteral("(EmployeeID = :employee OR EmployeeID = :other)");
+    return {};
+}
+
+const TParams kPanelValues = {{QStringLiteral(":employee"), QStringLiteral("Alice")},
+                              {QStringLiteral(":other"), QStringLiteral("Bob")},
+                              {QStringLiteral(":client"), QStringLiteral("C1")},
+                              {QStringLiteral(":project"), QStringLiteral("P1")},
+                              {QStringLiteral(":task"), QStringLiteral("T1")},
+                              {QStringLiteral(":phase"), QStringLiteral("H1")},
+                              {QStringLiteral(":action"), QStringLiteral("A1")},
+                              {QStringLiteral(":division"), QStringLiteral("NORTH")}};
 
 } // namespace
 
@@ -300,6 +372,28 @@ TEST_P(ReportLibraryOnDemo, EveryStatementRunsAndEveryExpressionCompiles)
             } catch (const EExpressionError& error) {
                 ADD_FAILURE() << expression.where.toStdString() << ": \"" << expression.text.toStdString()
                               << "\" at " << error.Position() << ": " << error.Problem().toStdString();
+            }
+        }
+    }
+}
+
+// Every condition of the filter panel names its column unambiguously in every statement, whatever
+// the statement joins.
+TEST_P(ReportLibraryOnDemo, EveryStatementTakesTheFilterPanelsConditions)
+{
+    for (const QString& file : ShippedTemplates()) {
+        SCOPED_TRACE(RelativeName(file).toStdString());
+        const QString sql = ReadReportTemplate(file).Variable(QStringLiteral("SQL"));
+        const QString lowered = LoweredStatement(sql, tableNamesKeepCase_);
+        for (const QString& condition : {EveryPanelFilter(lowered), DivisionFilter(lowered)}) {
+            TParams params;
+            for (const auto& value : kPanelValues)
+                if (condition.contains(value.first))
+                    params << value;
+            try {
+                (void)Run(sql, params, condition);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what();
             }
         }
     }
