@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -187,11 +186,12 @@ void TReportPreviewWindow::CreateControls()
     scrPage->setWidget(pnlPage);
     scrPage->viewport()->installEventFilter(this);
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(lstThumbnails);
-    splitter->addWidget(scrPage);
-    splitter->setStretchFactor(1, 1);
-    setCentralWidget(splitter);
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lstThumbnails);
+    layout->addWidget(scrPage, 1);
+    setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("sbPreview"));
     resize(900, 700);
 }

@@ -69,6 +69,7 @@ TEST_F(ReportPreviewWindow, CaptionNamesTheReportAndClosingDeletesTheWindow)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Preview - Hours"));
     EXPECT_FALSE(window->isModal());
+    QCoreApplication::processEvents(); // the fitted zoom and the thumbnails follow the first layout
     SaveWindowPicture(*window);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
