@@ -158,10 +158,28 @@ private:
     QFontMetricsF metrics_;
 };
 
+bool IsWhole(double value)
+{
+    return std::abs(value - std::round(value)) < 1e-9;
+}
+
+QString ChartNumber(double value, int decimals)
+{
+    return QLocale().toString(value, 'f', decimals);
+}
+
 QString ChartNumber(double value)
 {
-    const bool whole = std::abs(value - std::round(value)) < 1e-9;
-    return QLocale().toString(value, 'f', whole ? 0 : 2);
+    return ChartNumber(value, IsWhole(value) ? 0 : 2);
+}
+
+// The values of one chart are shown with the same decimals, so they line up in the legend.
+int ChartDecimals(const TPreparedChart& chart)
+{
+    const bool allWhole =
+        std::all_of(chart.values.begin(), chart.values.end(),
+                    [](const auto& categoryValue) { return IsWhole(categoryValue.second); });
+    return allWhole ? 0 : 2;
 }
 
 // A step of 1, 2 or 5 times a power of ten that splits the range into about four parts.
@@ -257,6 +275,7 @@ void DrawPieChart(QPainter& painter, const TPreparedChart& chart, const QRectF& 
     }
     painter.setBrush(Qt::NoBrush);
 
+    const int decimals = ChartDecimals(chart);
     const double lineHeight = std::max(text.Height(), kLegendSwatch) + 0.8;
     const double legendLeft = pie.right() + 3;
     const QRectF legend(legendLeft, inner.top(), inner.right() - legendLeft, inner.height());
@@ -268,7 +287,7 @@ void DrawPieChart(QPainter& painter, const TPreparedChart& chart, const QRectF& 
         painter.setBrush(PaletteColor(i));
         painter.drawRect(
             QRectF(legend.left(), y + (lineHeight - kLegendSwatch) / 2, kLegendSwatch, kLegendSwatch));
-        const QString number = ChartNumber(value);
+        const QString number = ChartNumber(value, decimals);
         const double numberWidth = text.Width(number) + 0.5;
         const double nameLeft = legend.left() + kLegendSwatch + 1;
         text.Draw(QRectF(nameLeft, y, legend.right() - numberWidth - 1 - nameLeft, lineHeight),

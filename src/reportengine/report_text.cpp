@@ -62,7 +62,8 @@ double LayOutLines(QTextLayout& layout, const TTextObject& object, double widthP
 
 double InnerWidthPixels(double widthMillimetres)
 {
-    return std::max(0.0, widthMillimetres - 2 * kHorizontalPaddingMillimetres) * kReferencePixelsPerMillimetre;
+    return std::max(0.0, widthMillimetres - 2 * kHorizontalPaddingMillimetres) *
+           kReferencePixelsPerMillimetre;
 }
 
 void DrawFrame(QPainter& painter, const TFrame& frame, const QRectF& box)
@@ -96,6 +97,15 @@ double VerticalOffset(TVerticalAlignment alignment, double room)
     return 0;
 }
 
+// The text object's box in the reference pixels of its inner area.
+QRectF PaddedBoxPixels(const QRectF& inner)
+{
+    const QRectF box = QRectF(QPointF(), inner.size())
+                           .adjusted(-kHorizontalPaddingMillimetres, -kVerticalPaddingMillimetres,
+                                     kHorizontalPaddingMillimetres, kVerticalPaddingMillimetres);
+    return QRectF(box.topLeft() * kReferencePixelsPerMillimetre, box.size() * kReferencePixelsPerMillimetre);
+}
+
 // Most report texts are one short line: drawn without a text layout, which costs several times more.
 bool DrawSingleLine(QPainter& painter, const TTextObject& object, const QString& text, const QFont& font,
                     const QRectF& inner)
@@ -113,6 +123,9 @@ bool DrawSingleLine(QPainter& painter, const TTextObject& object, const QString&
     else if (object.horizontalAlignment == THorizontalAlignment::Center)
         x = (widthPixels - textWidth) / 2;
     const double heightPixels = inner.height() * kReferencePixelsPerMillimetre;
+    // A clip per text triples the cost of a PDF page: only a line that does not fit is clipped.
+    if (textWidth > widthPixels || metrics.height() > heightPixels)
+        painter.setClipRect(PaddedBoxPixels(inner), Qt::IntersectClip);
     const double y = VerticalOffset(object.verticalAlignment, heightPixels - metrics.height());
     painter.drawText(QPointF(x, y + metrics.ascent()), text);
     return true;
@@ -137,7 +150,8 @@ double TextHeightMillimetres(const TTextObject& object, const QString& text, dou
     double heightPixels = QFontMetricsF(font).height();
     if (!text.isEmpty()) {
         QTextLayout layout(WithLineSeparators(text), font);
-        heightPixels = std::max(heightPixels, LayOutLines(layout, object, InnerWidthPixels(widthMillimetres)));
+        heightPixels =
+            std::max(heightPixels, LayOutLines(layout, object, InnerWidthPixels(widthMillimetres)));
     }
     return heightPixels / kReferencePixelsPerMillimetre + 2 * kVerticalPaddingMillimetres;
 }
@@ -151,12 +165,12 @@ void DrawTextObject(QPainter& painter, const TTextObject& object, const QString&
                                           -kHorizontalPaddingMillimetres, -kVerticalPaddingMillimetres);
         const QFont font = ReportFont(object.font);
         painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
         painter.translate(inner.topLeft());
         painter.scale(1 / kReferencePixelsPerMillimetre, 1 / kReferencePixelsPerMillimetre);
         painter.setPen(QColor(object.color));
         painter.setFont(font);
         if (!DrawSingleLine(painter, object, text, font, inner)) {
+            painter.setClipRect(PaddedBoxPixels(inner), Qt::IntersectClip);
             QTextLayout layout(WithLineSeparators(text), font);
             const double height = LayOutLines(layout, object, InnerWidthPixels(box.width()));
             const double room = inner.height() * kReferencePixelsPerMillimetre - height;

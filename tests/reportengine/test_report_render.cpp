@@ -185,6 +185,31 @@ TEST(ReportImage, DrawsRectangleFillLineAndPictureWhereTheirBoxesAre)
     EXPECT_EQ(page.pixelColor(Pixel(121, 120)), QColor(0, 128, 255));
 }
 
+// Texts are clipped only when they do not fit; what does not fit still stays inside its box.
+TEST(ReportImage, TextThatDoesNotFitStaysInsideItsBox)
+{
+    TTestReport fixture;
+    TTextObject oneLine;
+    oneLine.wordWrap = false;
+    oneLine.font.pointSize = 20;
+    TTextObject wrapped;
+    wrapped.font.pointSize = 20;
+    const QString longText = QStringLiteral("WWWWWWWWWWWWWWWWWWWW WWWWWWWWWWWWWWW WWWWWWWWWWWWWWWWW");
+    const QRectF boxes[] = {QRectF(20, 20, 30, 10), QRectF(20, 60, 30, 4), QRectF(20, 100, 30, 10)};
+    fixture.Item(0, fixture.Add(oneLine), boxes[0], longText);
+    fixture.Item(0, fixture.Add(oneLine), boxes[1], QStringLiteral("Wg"));
+    fixture.Item(0, fixture.Add(wrapped), boxes[2], longText);
+    const QImage page = RenderReportPage(fixture.Finished(), 0, kDotsPerInch);
+    for (const QRectF& box : boxes) {
+        const QRect inside(Pixel(box.left(), box.top()), Pixel(box.right(), box.bottom()));
+        EXPECT_FALSE(AllWhite(page, inside)) << box.top();
+        const QRect beside(Pixel(box.right(), box.top()).x() + 2, inside.top(), 200, inside.height());
+        const QRect below(inside.left(), inside.bottom() + 2, inside.width(), Pixel(0, 10).y());
+        EXPECT_TRUE(AllWhite(page, beside)) << box.top();
+        EXPECT_TRUE(AllWhite(page, below)) << box.top();
+    }
+}
+
 TEST(ReportImage, PagesBeyondTheReportAreBlank)
 {
     TTestReport fixture;
