@@ -313,11 +313,15 @@ void DrawChart(QPainter& painter, const TPreparedReport& report, const TPrepared
     painter.restore();
 }
 
-void DrawItem(QPainter& painter, const TPreparedReport& report, const TPreparedItem& item)
+void DrawItem(QPainter& painter, TTextPainter& texts, const TPreparedReport& report,
+              const TPreparedItem& item)
 {
-    if (const auto* text = std::get_if<TTextObject>(item.object))
-        DrawTextObject(painter, *text, item.text, item.box);
-    else if (const auto* line = std::get_if<TLineObject>(item.object))
+    if (const auto* text = std::get_if<TTextObject>(item.object)) {
+        texts.Draw(*text, item.text, item.box);
+        return;
+    }
+    texts.Leave();
+    if (const auto* line = std::get_if<TLineObject>(item.object))
         DrawLine(painter, *line, item.box);
     else if (const auto* rectangle = std::get_if<TRectangleObject>(item.object))
         DrawRectangle(painter, *rectangle, item.box);
@@ -359,9 +363,12 @@ void DrawReportPage(QPainter& painter, const TPreparedReport& report, int pageIn
     if (pageIndex < 0 || pageIndex >= report.PageCount())
         return;
     painter.save();
-    for (const TPreparedItem& item : report.pages[std::size_t(pageIndex)].items)
-        if (item.object != nullptr)
-            DrawItem(painter, report, item);
+    {
+        TTextPainter texts(painter);
+        for (const TPreparedItem& item : report.pages[std::size_t(pageIndex)].items)
+            if (item.object != nullptr)
+                DrawItem(painter, texts, report, item);
+    }
     painter.restore();
 }
 

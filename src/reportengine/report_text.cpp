@@ -97,38 +97,16 @@ double VerticalOffset(TVerticalAlignment alignment, double room)
     return 0;
 }
 
-// The text object's box in the reference pixels of its inner area.
-QRectF PaddedBoxPixels(const QRectF& inner)
+QRectF ToPixels(const QRectF& millimetres)
 {
-    const QRectF box = QRectF(QPointF(), inner.size())
-                           .adjusted(-kHorizontalPaddingMillimetres, -kVerticalPaddingMillimetres,
-                                     kHorizontalPaddingMillimetres, kVerticalPaddingMillimetres);
-    return QRectF(box.topLeft() * kReferencePixelsPerMillimetre, box.size() * kReferencePixelsPerMillimetre);
+    return QRectF(millimetres.topLeft() * kReferencePixelsPerMillimetre,
+                  millimetres.size() * kReferencePixelsPerMillimetre);
 }
 
-// Most report texts are one short line: drawn without a text layout, which costs several times more.
-bool DrawSingleLine(QPainter& painter, const TTextObject& object, const QString& text, const QFont& font,
-                    const QRectF& inner)
+QRectF InnerBox(const QRectF& box)
 {
-    if (!IsOneLine(text) || object.horizontalAlignment == THorizontalAlignment::Justify)
-        return false;
-    const QFontMetricsF metrics(font);
-    const double widthPixels = inner.width() * kReferencePixelsPerMillimetre;
-    const double textWidth = metrics.horizontalAdvance(text);
-    if (object.wordWrap && textWidth > widthPixels)
-        return false;
-    double x = 0;
-    if (object.horizontalAlignment == THorizontalAlignment::Right)
-        x = widthPixels - textWidth;
-    else if (object.horizontalAlignment == THorizontalAlignment::Center)
-        x = (widthPixels - textWidth) / 2;
-    const double heightPixels = inner.height() * kReferencePixelsPerMillimetre;
-    // A clip per text triples the cost of a PDF page: only a line that does not fit is clipped.
-    if (textWidth > widthPixels || metrics.height() > heightPixels)
-        painter.setClipRect(PaddedBoxPixels(inner), Qt::IntersectClip);
-    const double y = VerticalOffset(object.verticalAlignment, heightPixels - metrics.height());
-    painter.drawText(QPointF(x, y + metrics.ascent()), text);
-    return true;
+    return box.adjusted(kHorizontalPaddingMillimetres, kVerticalPaddingMillimetres,
+                        -kHorizontalPaddingMillimetres, -kVerticalPaddingMillimetres);
 }
 
 } // namespace
@@ -158,25 +136,111 @@ double TextHeightMillimetres(const TTextObject& object, const QString& text, dou
 
 void DrawTextObject(QPainter& painter, const TTextObject& object, const QString& text, const QRectF& box)
 {
-    if (!object.fill.isEmpty())
-        painter.fillRect(box, QColor(object.fill));
-    if (!text.isEmpty()) {
-        const QRectF inner = box.adjusted(kHorizontalPaddingMillimetres, kVerticalPaddingMillimetres,
-                                          -kHorizontalPaddingMillimetres, -kVerticalPaddingMillimetres);
-        const QFont font = ReportFont(object.font);
-        painter.save();
-        painter.translate(inner.topLeft());
-        painter.scale(1 / kReferencePixelsPerMillimetre, 1 / kReferencePixelsPerMillimetre);
-        painter.setPen(QColor(object.color));
-        painter.setFont(font);
-        if (!DrawSingleLine(painter, object, text, font, inner)) {
-            painter.setClipRect(PaddedBoxPixels(inner), Qt::IntersectClip);
-            QTextLayout layout(WithLineSeparators(text), font);
-            const double height = LayOutLines(layout, object, InnerWidthPixels(box.width()));
-            const double room = inner.height() * kReferencePixelsPerMillimetre - height;
-            layout.draw(&painter, QPointF(0, VerticalOffset(object.verticalAlignment, room)));
-        }
-        painter.restore();
+    TTextPainter(painter).Draw(object, text, box);
+}
+
+struct TTextPainter::TStyle
+{
+    explicit TStyle(const TTextObject& object)
+        : font(ReportFont(object.font)), metrics(font), color(object.color), fill(object.fill),
+          widestCharacter(metrics.maxWidth())
+    {
     }
-    DrawFrame(painter, object.frame, box);
+    QFont font;
+    QFontMetricsF metrics;
+    QColor color;
+    QColor fill; // invalid: none
+    double widestCharacter;
+};
+
+TTextPainter::TTextPainter(QPainter& painter) : painter_(painter), millimetres_(painter.worldTransform()) {}
+
+TTextPainter::~TTextPainter()
+{
+    Leave();
+}
+
+void TTextPainter::Enter()
+{
+    if (inPixels_)
+        return;
+    millimetres_ = painter_.worldTransform();
+    painter_.setWorldTransform(
+        QTransform::fromScale(1 / kReferencePixelsPerMillimetre, 1 / kReferencePixelsPerMillimetre) *
+        millimetres_);
+    inPixels_ = true;
+}
+
+void TTextPainter::Leave()
+{
+    if (!inPixels_)
+        return;
+    painter_.setWorldTransform(millimetres_);
+    inPixels_ = false;
+}
+
+const TTextPainter::TStyle& TTextPainter::StyleOf(const TTextObject& object)
+{
+    std::unique_ptr<TStyle>& style = styles_[&object];
+    if (!style)
+        style = std::make_unique<TStyle>(object);
+    return *style;
+}
+
+void TTextPainter::Draw(const TTextObject& object, const QString& text, const QRectF& box)
+{
+    const TStyle& style = StyleOf(object);
+    if (style.fill.isValid()) {
+        Leave();
+        painter_.fillRect(box, style.fill);
+    }
+    if (!text.isEmpty()) {
+        Enter();
+        painter_.setPen(style.color);
+        painter_.setFont(style.font);
+        DrawLines(object, style, text, ToPixels(InnerBox(box)), ToPixels(box));
+    }
+    if (object.frame.left || object.frame.top || object.frame.right || object.frame.bottom) {
+        Leave();
+        DrawFrame(painter_, object.frame, box);
+    }
+}
+
+// Most report texts are one short line: drawn without a text layout, which costs several times more,
+// and measured only when their alignment or their length asks for it.
+void TTextPainter::DrawLines(const TTextObject& object, const TStyle& style, const QString& text,
+                             const QRectF& inner, const QRectF& box)
+{
+    const bool oneLine = IsOneLine(text) && object.horizontalAlignment != THorizontalAlignment::Justify;
+    const bool surelyFits = text.size() * style.widestCharacter <= inner.width();
+    const bool aligned = object.horizontalAlignment != THorizontalAlignment::Left;
+    const double textWidth =
+        (oneLine && (aligned || !surelyFits)) ? style.metrics.horizontalAdvance(text) : 0;
+    const bool fitsWidth = surelyFits || textWidth <= inner.width();
+    if (oneLine && (fitsWidth || !object.wordWrap)) {
+        double x = inner.left();
+        if (object.horizontalAlignment == THorizontalAlignment::Right)
+            x = inner.right() - textWidth;
+        else if (object.horizontalAlignment == THorizontalAlignment::Center)
+            x = inner.left() + (inner.width() - textWidth) / 2;
+        const double y =
+            inner.top() + VerticalOffset(object.verticalAlignment, inner.height() - style.metrics.height());
+        // A clip per text triples the cost of a PDF page: only a line that does not fit is clipped.
+        const bool clip = !fitsWidth || style.metrics.height() > inner.height();
+        if (clip) {
+            painter_.save();
+            painter_.setClipRect(box, Qt::IntersectClip);
+        }
+        painter_.drawText(QPointF(x, y + style.metrics.ascent()), text);
+        if (clip)
+            painter_.restore();
+        return;
+    }
+    painter_.save();
+    painter_.setClipRect(box, Qt::IntersectClip);
+    QTextLayout layout(WithLineSeparators(text), style.font);
+    const double height = LayOutLines(layout, object, inner.width());
+    layout.draw(&painter_, QPointF(inner.left(), inner.top() + VerticalOffset(object.verticalAlignment,
+                                                                              inner.height() - height)));
+    painter_.restore();
 }

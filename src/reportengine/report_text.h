@@ -8,6 +8,9 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QTransform>
+#include <memory>
+#include <unordered_map>
 
 class QPainter;
 
@@ -20,3 +23,31 @@ double TextHeightMillimetres(const TTextObject& object, const QString& text, dou
 
 // Draws the text object's fill, text and frame in box. The painter's coordinates are millimetres.
 void DrawTextObject(QPainter& painter, const TTextObject& object, const QString& text, const QRectF& box);
+
+// Draws many texts on one painter, as DrawTextObject does, for a fraction of the cost: each object's
+// font, metrics and colours are made once, and the painter switches to reference pixels once for a run
+// of texts instead of once per text. Between texts the caller may draw other things only after Leave(),
+// which gives the painter its millimetres back (the destructor does too).
+class TTextPainter
+{
+public:
+    explicit TTextPainter(QPainter& painter);
+    ~TTextPainter();
+    TTextPainter(const TTextPainter&) = delete;
+    TTextPainter& operator=(const TTextPainter&) = delete;
+
+    void Draw(const TTextObject& object, const QString& text, const QRectF& box);
+    void Leave();
+
+private:
+    struct TStyle;
+    const TStyle& StyleOf(const TTextObject& object);
+    void Enter();
+    void DrawLines(const TTextObject& object, const TStyle& style, const QString& text, const QRectF& inner,
+                   const QRectF& box);
+
+    QPainter& painter_;
+    QTransform millimetres_;
+    bool inPixels_ = false;
+    std::unordered_map<const TTextObject*, std::unique_ptr<TStyle>> styles_;
+};
