@@ -1,16 +1,16 @@
 #include "reportengine/report_engine.h"
 
-// Being written: layout of bands into pages.
+#include "reportengine/report_layout.h"
+
 TPreparedReport PrepareReport(const TReportInput& input)
 {
-    TPreparedReport report;
-    report.source = input.reportTemplate;
-    report.pageSize = QSizeF(input.reportTemplate->page.width, input.reportTemplate->page.height);
-    report.pages.resize(1);
-    return report;
-}
-
-QString FormatDisplayValue(const TValue& value, const TDisplayFormat&, const TDisplaySettings&)
-{
-    return value.ToText();
+    const TFunctionRegistry noFunctions;
+    const TFunctionRegistry& functions = input.functions ? *input.functions : noFunctions;
+    TSlotTable slotTable(input, functions);
+    TCompiledReport compiled = CompileReport(*input.reportTemplate, slotTable, functions);
+    TReportLayout layout(input, slotTable, compiled);
+    int totalPages = 0;
+    if (compiled.usesTotalPages)
+        totalPages = layout.Run(false, 0).PageCount();
+    return layout.Run(true, totalPages);
 }

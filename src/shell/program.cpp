@@ -2,6 +2,7 @@
 
 #include "config/config.h"
 #include "config/options_window.h"
+#include "config/shipped_files.h"
 #include "data/data_module.h"
 #include "mail/reminders.h"
 #include "platform/qt_prompter.h"
@@ -66,6 +67,7 @@ bool StartTallyhour(const TConnectionSettingsOffer& offerConnectionSettings)
         frmTimeSheet = new TfrmTimeSheet();
         frmTimeSheet->setAttribute(Qt::WA_DeleteOnClose);
         InstallShippedLanguages();
+        InstallShippedReports(*Config);
     } catch (...) {
         splash->close();
         HandleUnexpectedError(std::current_exception());

@@ -10,6 +10,7 @@
 #include "shell/main_window.h"
 
 #include "support/database_test.h"
+#include "support/qt_printers.h"
 #include "support/recording_prompter.h"
 
 #include <QAction>
@@ -102,8 +103,4 @@ protected:
     QList<std::pair<QString, QString>> scriptedLogins_;
 };
 
-// Readable QString values in the messages of failed expectations.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+
