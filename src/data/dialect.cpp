@@ -1,6 +1,7 @@
 #include "data/dialect.h"
 
 #include "util/quor_strings.h"
+#include "util/quor_time.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ TDialect OracleDialect()
     // Oracle offers no repeatable read; serializable is the nearest level that includes it.
     d.SessionStatements = {QStringLiteral("ALTER SESSION SET ISOLATION_LEVEL = SERIALIZABLE")};
     d.EmptyTextTest = QStringLiteral("%1 IS NULL");
+    d.DateLiteral = QStringLiteral("to_date(%1,'YYYY-MM-DD HH24:MI:SS')");
     return d;
 }
 
@@ -50,6 +52,7 @@ TDialect SqlServerDialect()
     d.SessionStatements = {kRepeatableRead};
     d.LostConnectionCodes = {QStringLiteral("08S01"), QStringLiteral("08001")}; // ODBC SQLSTATE
     d.RowLockSql = QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, HOLDLOCK) WHERE %2 = :key");
+    d.DateLiteral = QStringLiteral("%1");
     return d;
 }
 
@@ -72,6 +75,7 @@ TDialect MySqlDialect()
     d.LostConnectionCodes = {QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
                              QStringLiteral("1927")};
     d.RowLockSql = kSelectForUpdate;
+    d.BackslashEscapes = true;
     return d;
 }
 
@@ -88,6 +92,7 @@ TDialect SQLiteDialect()
                        QStringLiteral("1555")}; // SQLITE_CONSTRAINT...
     d.SessionStatements = {QStringLiteral("PRAGMA foreign_keys = ON")};
     d.Embedded = true;
+    d.DateLiteral = QStringLiteral("%1");
     return d;
 }
 
@@ -177,6 +182,20 @@ TDialect DialectFor(const QString& protocol)
         break;
     }
     return GenericDialect(protocol.toLower());
+}
+
+QString SqlTextLiteral(const TDialect& dialect, const QString& text)
+{
+    QString escaped = text;
+    if (dialect.BackslashEscapes)
+        escaped.replace(u'\\', QLatin1String("\\\\"));
+    escaped.replace(u'\'', QLatin1String("''"));
+    return u'\'' + escaped + u'\'';
+}
+
+QString SqlDateLiteral(const TDialect& dialect, const QDate& date)
+{
+    return dialect.DateLiteral.arg(u'\'' + SQLDateText(date) + u'\'');
 }
 
 bool DriverShiftsDateTimes(QSqlDriver::DbmsType driver)

@@ -5,6 +5,7 @@
 // The protocol names are the configuration's ("mysql-5", "postgresql-8", "firebird-2.0"...); the
 // dialect class decides spellings, the driver decides which Qt SQL plugin opens the connection.
 
+#include <QDate>
 #include <QSqlDriver>
 #include <QString>
 #include <QStringList>
@@ -52,10 +53,23 @@ struct TDialect
     QString ReturningClause;
     // Embedded databases open a file and take no server, port or user.
     bool Embedded = false;
+    // The server reads a backslash in a string literal as an escape (MySQL and MariaDB, unless
+    // their NO_BACKSLASH_ESCAPES mode is on, which our session does not set).
+    bool BackslashEscapes = false;
+    // A date written into a statement that users own (report conditions): %1 is the quoted
+    // yyyy-MM-dd text. SQLite has no DATE literal and stores dates as that text.
+    QString DateLiteral = QStringLiteral("DATE %1");
 };
 
 // The dialect of a protocol name, compared without regard to case.
 TDialect DialectFor(const QString& protocol);
+// A text as an SQL string literal of the dialect: in single quotes, quotes doubled, and on servers
+// that read backslash escapes the backslash doubled too. Only for conditions added to statements
+// that stay text (a report template's); everything else binds its values.
+QString SqlTextLiteral(const TDialect& dialect, const QString& text);
+// A date as a literal of the dialect (DateLiteral around the quoted yyyy-MM-dd text).
+QString SqlDateLiteral(const TDialect& dialect, const QDate& date);
+
 // The class alone, by the protocol tests of the configuration.
 TDialectClass DialectClassOf(const QString& protocol);
 

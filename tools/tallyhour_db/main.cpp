@@ -1,5 +1,6 @@
 // tallyhour-db: creates a Tallyhour database from its creation script, loads the demo organisation
 // into it, and sets a newcomer's computer up with the SQLite demo on the first run.
+#include "common/tool_support.h"
 #include "config/config.h"
 #include "data/database_admin.h"
 #include "data/dialect.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr const char* kPasswordVariable = "TALLYHOUR_DB_PASSWORD";
 
 const char* const kDescription = R"(Creates Tallyhour databases and loads the demo organisation.
 
@@ -48,48 +48,9 @@ Examples:
   tallyhour-db create --protocol postgresql --host db.example.com --user tallyhour \
       --password-file ~/.tallyhour-db-password --database tallyhour)";
 
-void PrintLine(FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-}
-
-// Boxes raised below the window layer (the configuration's write errors) become lines on stderr.
-class TConsolePrompter : public TPrompter
-{
-public:
-    TMsgResult ShowMessage(const TMessageRequest& request) override
-    {
-        PrintLine(stderr, request.Caption.isEmpty() ? request.Text
-                                                    : request.Caption + QStringLiteral(": ") + request.Text);
-        return DefaultButton(request.Flags);
-    }
-    std::optional<QString> AskText(const TInputRequest&) override { return std::nullopt; }
-};
-
-// A mistake in how the tool was called: reported with a pointer to --help.
-class EUsageError : public TError
-{
-public:
-    using TError::TError;
-};
-
 struct TOptions
 {
-    QCommandLineOption Protocol{QStringLiteral("protocol"),
-                                QStringLiteral("Database kind: sqlite, postgresql, mysql, ..."),
-                                QStringLiteral("protocol")};
-    QCommandLineOption Database{QStringLiteral("database"),
-                                QStringLiteral("Database name, or the file for sqlite."),
-                                QStringLiteral("name")};
-    QCommandLineOption Host{QStringLiteral("host"), QStringLiteral("Database server (default 127.0.0.1)."),
-                            QStringLiteral("host"), QStringLiteral("127.0.0.1")};
-    QCommandLineOption Port{QStringLiteral("port"), QStringLiteral("Server port (default: the kind's own)."),
-                            QStringLiteral("port")};
-    QCommandLineOption User{QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")};
-    QCommandLineOption PasswordFile{QStringLiteral("password-file"),
-                                    QStringLiteral("File holding the database password (see above)."),
-                                    QStringLiteral("file")};
+    TConnectionOptions ConnectionOptions;
     QCommandLineOption Employees{QStringLiteral("employees"), QStringLiteral("demo: employees (default 20)."),
                                  QStringLiteral("count")};
     QCommandLineOption Weeks{QStringLiteral("weeks"), QStringLiteral("demo: weeks of time (default 8)."),
@@ -102,67 +63,9 @@ struct TOptions
                              QStringLiteral("demo: the day the demo's dates count back from (yyyy-MM-dd)."),
                              QStringLiteral("date")};
 
-    QList<QCommandLineOption> Connection() const
-    {
-        return {Protocol, Database, Host, Port, User, PasswordFile};
-    }
+    QList<QCommandLineOption> Connection() const { return ConnectionOptions.All(); }
     QList<QCommandLineOption> DemoSize() const { return {Employees, Weeks, Projects, Clients, Today}; }
 };
-
-int ReadNumber(const QCommandLineParser& parser, const QCommandLineOption& option, int fallback, int lowest,
-               int highest)
-{
-    const QString name = option.names().constFirst();
-    if (!parser.isSet(option))
-        return fallback;
-    bool ok = false;
-    const int value = parser.value(option).toInt(&ok);
-    if (!ok || value < lowest || value > highest)
-        throw EUsageError(
-            QStringLiteral("--%1 must be a whole number from %2 to %3.").arg(name).arg(lowest).arg(highest));
-    return value;
-}
-
-QString ReadPasswordFile(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TError(
-            QStringLiteral("Could not read the password file \"%1\": %2").arg(fileName, file.errorString()));
-    QString password = QString::fromUtf8(file.readAll());
-    while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r')))
-        password.chop(1);
-    return password;
-}
-
-QString ReadPassword(const QCommandLineParser& parser, const TOptions& options)
-{
-    if (parser.isSet(options.PasswordFile))
-        return ReadPasswordFile(parser.value(options.PasswordFile));
-    return qEnvironmentVariable(kPasswordVariable);
-}
-
-QString Required(const QCommandLineParser& parser, const QCommandLineOption& option)
-{
-    const QString value = parser.value(option).trimmed();
-    if (value.isEmpty())
-        throw EUsageError(QStringLiteral("--%1 is required.").arg(option.names().constFirst()));
-    return value;
-}
-
-TConnectionParams ReadConnection(const QCommandLineParser& parser, const TOptions& options)
-{
-    TConnectionParams params;
-    params.Protocol = Required(parser, options.Protocol).toLower();
-    if (DialectFor(params.Protocol).Driver.isEmpty())
-        throw EUsageError(QStringLiteral("Unknown protocol \"%1\".").arg(params.Protocol));
-    params.DatabaseName = Required(parser, options.Database);
-    params.HostName = parser.value(options.Host);
-    params.Port = ReadNumber(parser, options.Port, 0, 1, 65535);
-    params.UserName = parser.value(options.User);
-    params.Password = ReadPassword(parser, options);
-    return params;
-}
 
 TDemoSize ReadDemoSize(const QCommandLineParser& parser, const TOptions& options)
 {
@@ -191,7 +94,7 @@ void RefuseOptions(const QCommandLineParser& parser, const QList<QCommandLineOpt
 int Create(const QCommandLineParser& parser, const TOptions& options)
 {
     RefuseOptions(parser, options.DemoSize(), QStringLiteral("create"));
-    const TConnectionParams params = ReadConnection(parser, options);
+    const TConnectionParams params = ReadConnection(parser, options.ConnectionOptions);
     CreateDatabase(params);
     PrintLine(stdout,
               QStringLiteral("Created the %1 database \"%2\".").arg(params.Protocol, params.DatabaseName));
@@ -200,7 +103,7 @@ int Create(const QCommandLineParser& parser, const TOptions& options)
 
 int Demo(const QCommandLineParser& parser, const TOptions& options)
 {
-    const TConnectionParams params = ReadConnection(parser, options);
+    const TConnectionParams params = ReadConnection(parser, options.ConnectionOptions);
     const TDemoSize size = ReadDemoSize(parser, options);
     if (params.Protocol == QLatin1String("sqlite") && !QFileInfo::exists(params.DatabaseName))
         throw TError(
@@ -218,17 +121,6 @@ int Demo(const QCommandLineParser& parser, const TOptions& options)
                   .arg(QLatin1String(kDemoAdministratorPassword), QLatin1String(kDemoPassword)));
     return 0;
 }
-
-// The configuration of this run, known to everyone through the process-wide pointer while it lives.
-struct TProcessConfig
-{
-    TProcessConfig() : Config(std::make_unique<TConfig>()) { ::Config = Config.get(); }
-    ~TProcessConfig() { ::Config = nullptr; }
-    TProcessConfig(const TProcessConfig&) = delete;
-    TProcessConfig& operator=(const TProcessConfig&) = delete;
-
-    std::unique_ptr<TConfig> Config;
-};
 
 int SetUpDemo(const QCommandLineParser& parser, const TOptions& options)
 {
@@ -249,20 +141,11 @@ int SetUpDemo(const QCommandLineParser& parser, const TOptions& options)
     return 0;
 }
 
-// The one option people reach for out of habit gets its own explanation.
-void RefusePasswordOption(const QStringList& arguments)
-{
-    for (const QString& argument : arguments)
-        if (argument == QLatin1String("--password") || argument.startsWith(QLatin1String("--password=")))
-            throw EUsageError(
-                QStringLiteral("The password is not taken on the command line, where others could read "
-                               "it: use --password-file or the variable %1.")
-                    .arg(QLatin1String(kPasswordVariable)));
-}
-
 int Run(const QStringList& arguments)
 {
-    RefusePasswordOption(arguments);
+    RefusePasswordOptions(arguments, {QStringLiteral("password")},
+                          QStringLiteral("use --password-file or the variable %1")
+                              .arg(QLatin1String(kDatabasePasswordVariable)));
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     parser.addHelpOption();

@@ -1,0 +1,181 @@
+#include "reports/report_run.h"
+
+#include "data/report_queries.h"
+#include "reportengine/report_engine.h"
+#include "reportengine/report_functions.h"
+#include "reportengine/template_file.h"
+#include "reports/report_rows.h"
+#include "reports/report_statement.h"
+#include "util/messages.h"
+#include "util/periods.h"
+#include "util/quor_sql.h"
+#include "util/quor_time.h"
+
+#include <QLocale>
+
+namespace {
+
+// The engine evaluates a variable's value as an expression: texts go in as quoted literals.
+QString QuotedText(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+QString ShortTimeFormat()
+{
+    return QLocale().timeFormat(QLocale::ShortFormat);
+}
+
+const QString kDetailParameter = QStringLiteral(":p1");
+
+} // namespace
+
+TReportPeriod DefaultReportPeriod(int timesheetEntryPeriod, int startOfWeek, const QDate& today)
+{
+    const QDate weekStart = PeriodStart(TPeriodKind::Weekly, startOfWeek, today);
+    switch (timesheetEntryPeriod) {
+    case 0:
+        return {today, today};
+    case 2:
+        return {weekStart, weekStart.addDays(13)};
+    case 3:
+        return {MonthFirstDate(today), MonthLastDate(today.year(), today.month())};
+    default:
+        return {weekStart, weekStart.addDays(6)};
+    }
+}
+
+TReportRun::TReportRun(const QSqlDatabase& database, const TConfig& config, const QString& templateFile)
+    : database_(database), config_(config), dialect_(DialectFor(config.Protocol)),
+      template_(std::make_shared<TReportTemplate>(ReadReportTemplate(templateFile)))
+{
+    RegisterFunctions();
+}
+
+TReportRun::~TReportRun() = default;
+
+TPreparedReport TReportRun::Prepare(const TReportChoices& requested, const QDateTime& now)
+{
+    const TReportChoices choices = ChoicesAllowed(requested);
+    statement_ = PrepareReportStatement(template_->Variable(QStringLiteral("SQL")), dialect_.Class,
+                                        config_.StartOfWeek);
+    filter_ = BuildReportFilter(statement_, choices, FilterContext());
+    SetVariables(choices, now);
+    statement_ = AddWhere(statement_, filter_.condition);
+    detailStatement_ = template_->Variable(QStringLiteral("SubSQL"));
+    databaseErrors_.clear();
+    OpenMaster();
+    OpenDetail(QVariant(QMetaType(QMetaType::QString)));
+
+    TReportInput input;
+    input.reportTemplate = template_;
+    input.master = &master_;
+    input.detail = &detail_;
+    input.functions = &functions_;
+    input.display.shortDateFormat = ShortDateFormat();
+    input.display.shortTimeFormat = ShortTimeFormat();
+    input.display.currencySymbol = QLocale().currencySymbol();
+    input.now = now;
+    return PrepareReport(input);
+}
+
+void TReportRun::RunAfterPrinting()
+{
+    const QString statement = template_->Variable(QStringLiteral("varExecSQL"));
+    if (statement.isEmpty())
+        return;
+    QSqlQuery query(database_);
+    // Run as written: no placeholders are looked for in the template's own statement.
+    if (!query.exec(ReplaceTrueFalseWords(statement)))
+        throw EDatabaseError(query.lastError().text(), query.lastError());
+}
+
+TReportChoices TReportRun::ChoicesAllowed(const TReportChoices& choices) const
+{
+    TReportChoices allowed = choices;
+    if (config_.SecurityLevel != u'A' && config_.SecurityLevel != u'M')
+        allowed.employee = config_.LoginID;
+    return allowed;
+}
+
+TReportFilterContext TReportRun::FilterContext() const
+{
+    TReportFilterContext context;
+    context.dialect = dialect_;
+    context.securityLevel = config_.SecurityLevel;
+    context.login = config_.LoginID;
+    context.sqlTrue = config_.SQLTrue.isEmpty() ? QStringLiteral("1") : config_.SQLTrue;
+    const QSqlDatabase database = database_;
+    context.loginDivision = [database](const QString& login) { return EmployeeDivisionOf(database, login); };
+    context.divisionEmployees = [database](const QString& division) {
+        return DivisionEmployeeIDs(database, division);
+    };
+    return context;
+}
+
+void TReportRun::SetVariables(const TReportChoices& choices, const QDateTime& now)
+{
+    TReportTemplate& report = *template_;
+    report.SetVariable(QStringLiteral("varCurrencyStr"), QuotedText(QLocale().currencySymbol()));
+    report.SetVariable(QStringLiteral("varSystemDate"), QuotedText(ShortDateText(now.date())));
+    report.SetVariable(QStringLiteral("varDateFrom"), QuotedText(ShortDateText(choices.from)));
+    report.SetVariable(QStringLiteral("varDateTo"), QuotedText(ShortDateText(choices.to)));
+    report.SetVariable(QStringLiteral("varDateTime"),
+                       QuotedText(ShortDateText(now.date()) + QLatin1Char(' ') +
+                                  QLocale().toString(now.time(), ShortTimeFormat())));
+    report.SetVariable(QStringLiteral("varFilters"), QuotedText(filter_.description));
+    report.SetVariable(QStringLiteral("varHoursPerWeek"), FloatToDotText(config_.HoursPerWeek));
+    report.SetVariable(QStringLiteral("varHoursPerDay"), FloatToDotText(config_.HoursPerDay));
+    report.SetVariable(QStringLiteral("varNumberOfWeeks"),
+                       FloatToDotText(choices.from.daysTo(choices.to) / 7.0));
+}
+
+void TReportRun::RegisterFunctions()
+{
+    TReportFunctionSettings settings;
+    settings.shortDateFormat = ShortDateFormat();
+    settings.shortTimeFormat = ShortTimeFormat();
+    settings.currencySymbol = QLocale().currencySymbol();
+    settings.rounding = config_.Rounding;
+    settings.roundUp = config_.RoundUp;
+    settings.roundIncrement = config_.Round;
+    settings.setParam = [this](const QString& parameter) { OpenDetail(parameter); };
+    RegisterReportFunctions(functions_, settings);
+}
+
+void TReportRun::OpenMaster()
+{
+    master_.Reset({});
+    if (statement_.isEmpty())
+        return;
+    try {
+        LoadReportRows(database_, statement_, {}, master_);
+    } catch (const EDatabaseError& error) {
+        ReportDatabaseError(error.Message());
+    }
+}
+
+void TReportRun::OpenDetail(const QVariant& parameter)
+{
+    detail_.Reset({});
+    if (detailStatement_.isEmpty())
+        return;
+    TParams params;
+    if (detailStatement_.contains(kDetailParameter, Qt::CaseInsensitive))
+        params.append({kDetailParameter, parameter});
+    try {
+        LoadReportRows(database_, detailStatement_, params, detail_);
+    } catch (const EDatabaseError& error) {
+        ReportDatabaseError(error.Message());
+    }
+}
+
+// A detail statement runs once per master row: the same failure is shown once.
+void TReportRun::ReportDatabaseError(const QString& message)
+{
+    if (databaseErrors_.contains(message))
+        return;
+    databaseErrors_ << message;
+    MsgBox(message, mbOK | mbIconWarning);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Running a report template on the database, widget-free: the reports window and the
+// tallyhour-report tool share it. A run reads the template, adapts its statement to the database,
+// narrows it with the filter of the user's choices, sets the report variables, opens the two data
+// sets and lets the engine lay out the pages. Printing, previewing and exporting the pages are the
+// caller's.
+
+#include "config/config.h"
+#include "reportengine/expression.h"
+#include "reportengine/prepared_report.h"
+#include "reportengine/report_data.h"
+#include "reports/report_filter.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <memory>
+
+// The period a report shows when none is remembered, by the timesheet entry period: today alone
+// (daily), the current week (weekly), two weeks from the current week's start (bi-weekly) or the
+// current month. startOfWeek: 0 = Sunday.
+struct TReportPeriod
+{
+    QDate from;
+    QDate to;
+};
+TReportPeriod DefaultReportPeriod(int timesheetEntryPeriod, int startOfWeek, const QDate& today);
+
+class TReportRun
+{
+public:
+    // Reads the template; throws TTemplateFileError for a bad file and TError for one that cannot
+    // be read. The configuration gives the login, its level and the user's settings; it and the
+    // database must outlive the run.
+    TReportRun(const QSqlDatabase& database, const TConfig& config, const QString& templateFile);
+    ~TReportRun();
+    TReportRun(const TReportRun&) = delete;
+    TReportRun& operator=(const TReportRun&) = delete;
+
+    // Prepares the report for the choices. A statement the database refuses is shown as a warning
+    // and kept in DatabaseErrors(); the report is then prepared with that data set empty. Users at
+    // levels other than A and M see only their own time: their employee choice is their login.
+    // Throws EReportError for a template mistake found while laying out, TError for an unknown status.
+    TPreparedReport Prepare(const TReportChoices& choices,
+                            const QDateTime& now = QDateTime::currentDateTime());
+
+    // Runs the template's varExecSQL, once the report has been printed. Throws EDatabaseError.
+    void RunAfterPrinting();
+
+    // What the last Prepare did.
+    const TReportTemplate& Template() const { return *template_; }
+    const QString& Statement() const { return statement_; }
+    const TReportFilter& Filter() const { return filter_; }
+    const TReportTable& MasterData() const { return master_; }
+    const TReportTable& DetailData() const { return detail_; }
+    const QStringList& DatabaseErrors() const { return databaseErrors_; }
+    // The user functions the run offers the template (SetParam reopens DetailData()).
+    const TFunctionRegistry& Functions() const { return functions_; }
+
+private:
+    TReportChoices ChoicesAllowed(const TReportChoices& choices) const;
+    TReportFilterContext FilterContext() const;
+    void SetVariables(const TReportChoices& choices, const QDateTime& now);
+    void RegisterFunctions();
+    void OpenMaster();
+    void OpenDetail(const QVariant& parameter);
+    void ReportDatabaseError(const QString& message);
+
+    QSqlDatabase database_;
+    const TConfig& config_;
+    TDialect dialect_;
+    std::shared_ptr<TReportTemplate> template_;
+    QString statement_;
+    QString detailStatement_;
+    TReportFilter filter_;
+    TReportTable master_;
+    TReportTable detail_;
+    TFunctionRegistry functions_;
+    QStringList databaseErrors_;
+};

@@ -1,0 +1,118 @@
+// tallyhour-report as offices run it: the built executable on a demo database.
+#include "data/database_admin.h"
+#include "tallyhour_db/demo_data.h"
+
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolResult
+{
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+class ReportTool : public testing::Test
+{
+protected:
+    ToolResult RunTool(const QStringList& arguments) const
+    {
+        QProcess tool;
+        tool.setWorkingDirectory(home_.Path());
+        tool.start(QStringLiteral(TALLYHOUR_REPORT_TOOL), arguments);
+        EXPECT_TRUE(tool.waitForFinished(60000)) << tool.errorString().toStdString();
+        return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
+                QString::fromLocal8Bit(tool.readAllStandardError())};
+    }
+
+    // A small demo organisation in an SQLite file of the temporary home.
+    QStringList DemoDatabase() const
+    {
+        TConnectionParams params;
+        params.Protocol = QStringLiteral("sqlite");
+        params.DatabaseName = home_.File(QStringLiteral("demo.db"));
+        CreateDatabase(params);
+        TDemoSize size;
+        size.Employees = 6;
+        size.Weeks = 2;
+        size.Today = QDate(2024, 4, 10);
+        LoadDemoOrganisation(params, size);
+        return {QStringLiteral("--protocol"), QStringLiteral("sqlite"), QStringLiteral("--database"),
+                QStringLiteral("demo.db")};
+    }
+
+    static QString ShippedTemplate(const char* relative)
+    {
+        return QStringLiteral(TALLYHOUR_SOURCE_DIR "/resources/reports/") + QString::fromUtf8(relative);
+    }
+
+    TempHome home_;
+};
+
+TEST_F(ReportTool, HelpNamesEveryOptionAndSaysItChangesNoData)
+{
+    const ToolResult result = RunTool({QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* option :
+         {"--protocol", "--database", "--password-file", "--template", "--pdf", "--print", "--from", "--to",
+          "--employee", "--client", "--project", "--task", "--phase", "--action", "--division", "--status",
+          "--login", "--login-password-file"})
+        EXPECT_TRUE(result.output.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(result.output.contains(QStringLiteral("changes no data")));
+}
+
+TEST_F(ReportTool, UsageErrorsExitWithOne)
+{
+    const QStringList template_ = {QStringLiteral("--template"), ShippedTemplate("Timesheets/Timesheet.fr3")};
+    const QStringList connection = {QStringLiteral("--protocol"), QStringLiteral("sqlite"),
+                                    QStringLiteral("--database"), QStringLiteral("demo.db")};
+    const QList<QStringList> calls = {
+        {QStringLiteral("--no-such-option")},
+        connection + template_,
+        connection + template_ + QStringList{"--pdf", "a.pdf", "--print"},
+        connection + template_ + QStringList{"--pdf", "a.pdf", "--from", "1.4.2024"},
+        connection + template_ + QStringList{"--pdf", "a.pdf", "--status", "Approved=1 OR 1"},
+        connection + template_ + QStringList{"--pdf", "a.pdf", "--password", "secret"},
+    };
+    for (const QStringList& arguments : calls) {
+        const ToolResult result = RunTool(arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments.join(' ').toStdString() << "\n"
+                                      << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("--help"))) << result.errors.toStdString();
+    }
+}
+
+TEST_F(ReportTool, MissingTemplateExitsWithThree)
+{
+    const ToolResult result =
+        RunTool(DemoDatabase() + QStringList{"--template", "Missing Report.fr3", "--pdf", "out.pdf"});
+    EXPECT_EQ(result.exitCode, 3) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("Missing Report.fr3")));
+    EXPECT_FALSE(QFile::exists(home_.File(QStringLiteral("out.pdf"))));
+}
+
+TEST_F(ReportTool, RefusedLoginExitsWithTwo)
+{
+    const ToolResult result =
+        RunTool(DemoDatabase() + QStringList{"--template", ShippedTemplate("Timesheets/Timesheet.fr3"),
+                                             "--pdf", "out.pdf", "--login", "Nobody"});
+    EXPECT_EQ(result.exitCode, 2) << result.errors.toStdString();
+}
+
+TEST_F(ReportTool, WritesThePdfOfADemoReport)
+{
+    const ToolResult result = RunTool(
+        DemoDatabase() + QStringList{"--template", ShippedTemplate("Timesheets/Timesheet.fr3"), "--from",
+                                     "2024-04-01", "--to", "2024-04-10", "--pdf", "out.pdf"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    QFile pdf(home_.File(QStringLiteral("out.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4).startsWith("%PDF"));
+}
+
+} // namespace
