@@ -29,7 +29,7 @@ TBenchSize ReportBenchSize()
 }
 
 const char* const kStatement = R"(SELECT c.ClientID, c.Name AS ClientName, et.ProjectID, et.TaskID, et.EmployeeID,
-et.WorkDate, et.Hours, et.Comments FROM EmployeeTime et JOIN Clients c ON c.ClientID = et.ClientID
+et.WorkDate, et.Hours, et.Comments FROM EmployeeTime et LEFT JOIN Clients c ON c.ClientID = et.ClientID
 ORDER BY c.ClientID, et.ProjectID, et.WorkDate)";
 
 const char* const kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -125,7 +125,7 @@ void TReportLayout::OpenGroups(int fromLevel)
     for (int level = fromLevel; level < int(groups_.size()); ++level) {
         ResetFeeds(TAggregateScope::Group, level);
         const TCompiledBand* header = groupHeaders_[size_t(level)];
-        if (header->band->keepTogether && keep_.level < 0) {
+        if (header->band->keepTogether && keep_.level < 0 && PlainGroupHeight(level) <= PageBodyHeight()) {
             // A page break before the header is taken first, so that the group starts where it is printed.
             if (breakPending_ || (header->band->pageBreakBefore && dataPrinted_))
                 NewPage(level);
@@ -134,6 +134,44 @@ void TReportLayout::OpenGroups(int fromLevel)
         PrintBody(header);
         groups_[size_t(level)].open = true;
     }
+}
+
+// The height of the group that starts at the current row without stretching texts and detail rows:
+// enough to tell a group that could never fit on one page, which is not kept together.
+double TReportLayout::PlainGroupHeight(int level)
+{
+    const auto bandHeight = [](const TCompiledBand* band) { return band ? band->band->height : 0.0; };
+    const auto conditionValue = [this](int groupLevel, const TLayoutContext& context) {
+        const auto& condition = groupHeaders_[size_t(groupLevel)]->condition;
+        return condition ? condition->Evaluate(context) : TValue();
+    };
+    TLayoutContext rows = context_;
+    const TValue groupValue = groups_[size_t(level)].value;
+    std::vector<TValue> innerValues(groups_.size());
+    double height = bandHeight(groupHeaders_[size_t(level)]) + bandHeight(groupFooters_[size_t(level)]);
+    for (int row = context_.masterRow; row < input_.master->RowCount(); ++row) {
+        rows.masterRow = row;
+        if (row > context_.masterRow && !(conditionValue(level, rows) == groupValue))
+            break;
+        for (int inner = level + 1; inner < int(groups_.size()); ++inner) {
+            TValue value = conditionValue(inner, rows);
+            if (row == context_.masterRow || !(value == innerValues[size_t(inner)]))
+                height += bandHeight(groupHeaders_[size_t(inner)]) + bandHeight(groupFooters_[size_t(inner)]);
+            innerValues[size_t(inner)] = std::move(value);
+        }
+        height += bandHeight(master_);
+    }
+    return height;
+}
+
+// The room for bands between a page's headers and its footers.
+double TReportLayout::PageBodyHeight() const
+{
+    double headers = 0;
+    for (const TBandKind kind : {TBandKind::PageHeader, TBandKind::ColumnHeader})
+        for (const TCompiledBand* band : compiled_.BandsOf(kind))
+            headers += band->band->height;
+    return pageFooterTop_ - contentTop_ - headers;
 }
 
 void TReportLayout::PrintDetails()

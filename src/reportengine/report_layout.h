@@ -32,6 +32,8 @@ private:
     int FirstChangedGroup(int row);
     void CloseGroups(int fromLevel);
     void OpenGroups(int fromLevel);
+    double PlainGroupHeight(int level);
+    double PageBodyHeight() const;
     void PrintDetails();
     void Feed(bool detailRows);
     void ResetFeeds(TAggregateScope scope, int fromGroupLevel = 0);

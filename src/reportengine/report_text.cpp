@@ -1,7 +1,9 @@
 #include "reportengine/report_text.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 namespace {
@@ -142,15 +144,15 @@ void DrawTextObject(QPainter& painter, const TTextObject& object, const QString&
 struct TTextPainter::TStyle
 {
     explicit TStyle(const TTextObject& object)
-        : font(ReportFont(object.font)), metrics(font), color(object.color), fill(object.fill),
-          widestCharacter(metrics.maxWidth())
+        : font(ReportFont(object.font)), metrics(font), rawFont(QRawFont::fromFont(font)),
+          color(object.color), fill(object.fill)
     {
     }
     QFont font;
     QFontMetricsF metrics;
+    QRawFont rawFont;
     QColor color;
     QColor fill; // invalid: none
-    double widestCharacter;
 };
 
 TTextPainter::TTextPainter(QPainter& painter) : painter_(painter), millimetres_(painter.worldTransform()) {}
@@ -206,17 +208,47 @@ void TTextPainter::Draw(const TTextObject& object, const QString& text, const QR
     }
 }
 
-// Most report texts are one short line: drawn without a text layout, which costs several times more,
-// and measured only when their alignment or their length asks for it.
+// A line of plain Latin text as the font's glyphs side by side, kerned: this costs a fraction of shaping
+// the text, which only scripts that join or reorder their letters need. No value when the text needs
+// shaping or the font lacks one of its characters (then another font must stand in).
+std::optional<QGlyphRun> TTextPainter::PlainGlyphs(const TStyle& style, const QString& text, double& width)
+{
+    for (const QChar character : text)
+        if (character.unicode() < 0x20 || character.unicode() > 0x24f)
+            return std::nullopt;
+    const QList<quint32> glyphs = style.rawFont.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0))
+        return std::nullopt;
+    const QList<QPointF> advances =
+        style.rawFont.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+    QList<QPointF> positions;
+    positions.reserve(advances.size());
+    double x = 0;
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(x, 0));
+        x += advance.x();
+    }
+    width = x;
+    QGlyphRun run;
+    run.setRawFont(style.rawFont);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(style.font.underline());
+    return run;
+}
+
+// Most report texts are one short line: drawn without a text layout, which costs several times more.
 void TTextPainter::DrawLines(const TTextObject& object, const TStyle& style, const QString& text,
                              const QRectF& inner, const QRectF& box)
 {
     const bool oneLine = IsOneLine(text) && object.horizontalAlignment != THorizontalAlignment::Justify;
-    const bool surelyFits = text.size() * style.widestCharacter <= inner.width();
-    const bool aligned = object.horizontalAlignment != THorizontalAlignment::Left;
-    const double textWidth =
-        (oneLine && (aligned || !surelyFits)) ? style.metrics.horizontalAdvance(text) : 0;
-    const bool fitsWidth = surelyFits || textWidth <= inner.width();
+    double textWidth = 0;
+    std::optional<QGlyphRun> glyphs;
+    if (oneLine)
+        glyphs = PlainGlyphs(style, text, textWidth);
+    if (oneLine && !glyphs)
+        textWidth = style.metrics.horizontalAdvance(text);
+    const bool fitsWidth = textWidth <= inner.width();
     if (oneLine && (fitsWidth || !object.wordWrap)) {
         double x = inner.left();
         if (object.horizontalAlignment == THorizontalAlignment::Right)
@@ -231,7 +263,11 @@ void TTextPainter::DrawLines(const TTextObject& object, const TStyle& style, con
             painter_.save();
             painter_.setClipRect(box, Qt::IntersectClip);
         }
-        painter_.drawText(QPointF(x, y + style.metrics.ascent()), text);
+        const QPointF baseline(x, y + style.metrics.ascent());
+        if (glyphs)
+            painter_.drawGlyphRun(baseline, *glyphs);
+        else
+            painter_.drawText(baseline, text);
         if (clip)
             painter_.restore();
         return;

@@ -7,9 +7,11 @@
 #include "reportengine/report_template.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QRectF>
 #include <QTransform>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QPainter;
@@ -43,6 +45,7 @@ private:
     struct TStyle;
     const TStyle& StyleOf(const TTextObject& object);
     void Enter();
+    static std::optional<QGlyphRun> PlainGlyphs(const TStyle& style, const QString& text, double& width);
     void DrawLines(const TTextObject& object, const TStyle& style, const QString& text, const QRectF& inner,
                    const QRectF& box);
 

@@ -225,17 +225,20 @@ TEST(ReportLayout, AKeepTogetherGroupMovesWholeToTheNextPage)
 
 TEST(ReportLayout, AKeepTogetherGroupLongerThanAPageBreaksWhereItMust)
 {
+    // A short group A, then group B of 60 rows: B could never fit on one page, so it starts right below A
+    // instead of leaving the rest of page 1 empty.
     TReportTable rows({QStringLiteral("Client"), QStringLiteral("N")});
-    for (int n = 1; n <= 60; ++n)
-        rows.AddRow({"A", n});
+    for (int n = 1; n <= 65; ++n)
+        rows.AddRow({n <= 5 ? "A" : "B", n});
     TRun run(Template(TextBand("group-header", 10, "Client [Master.Client]",
-                               R"(condition="Master.Client" keep-together="true")") +
-                      TextBand("master-data", 10, "[Master.N]")),
+                               R"(condition="Master.Client" keep-together="true")")
+                      + TextBand("master-data", 10, "[Master.N]")),
              &rows);
     const TPreparedReport report = run.Prepare();
     ASSERT_EQ(report.PageCount(), 3);
-    EXPECT_EQ(Texts(report.pages[0]).first(), "Client A");
-    EXPECT_EQ(AllTexts(report).size(), 61);
+    EXPECT_EQ(Texts(report.pages[0]).mid(0, 7), QStringList({"Client A", "1", "2", "3", "4", "5", "Client B"}));
+    EXPECT_EQ(Texts(report.pages[0]).size(), 27);
+    EXPECT_EQ(AllTexts(report).size(), 67);
 }
 
 TEST(ReportLayout, PageBreaksBeforeAndAfterBands)
