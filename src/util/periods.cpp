@@ -49,16 +49,6 @@ int WeekdayColumn(int startOfWeek, const QDate& date)
     return 3 + (dayNumber - startOfWeek + 8);
 }
 
-bool IsOracle(const QString& protocol)
-{
-    return protocol.startsWith(QLatin1String("oracle"));
-}
-
-bool IsSqlServer(const QString& protocol)
-{
-    return protocol == QLatin1String("mssql") || protocol == QLatin1String("ado");
-}
-
 } // namespace
 
 TPeriodKind PeriodKindFromSetting(int timesheetEntryPeriod)
@@ -213,19 +203,4 @@ QString DayHintText(TPeriodKind kind, const QString& headerText, const QDate& pi
     }
     const QDate date = DateOfColumn(periodStart, column);
     return date.isValid() ? ShortDateText(date) : QString();
-}
-
-QString SQLDateLiteral(const QString& protocol, const QDate& date)
-{
-    const QString quoted = "'" + SQLDateText(date) + "'";
-    if (IsOracle(protocol))
-        return "to_date(" + quoted + ",'YYYY-MM-DD HH24:MI:SS')";
-    if (IsSqlServer(protocol))
-        return quoted;
-    return "DATE " + quoted;
-}
-
-QString SQLDateRange(const QString& protocol, const QString& column, const QDate& from, const QDate& to)
-{
-    return column + " BETWEEN " + SQLDateLiteral(protocol, from) + " AND " + SQLDateLiteral(protocol, to);
 }

@@ -71,8 +71,3 @@ int DayHeaderFirstValue(TPeriodKind kind, int startOfWeek, const QDate& shownDat
 QString DayHintText(TPeriodKind kind, const QString& headerText, const QDate& pickerDate,
                     const QDate& periodStart, int column);
 
-// A date as SQL text in the dialect of the protocol: to_date('...') on Oracle, plain quoted on SQL
-// Server ("mssql", "ado"), DATE '...' elsewhere. The date is written by SQLDateText.
-QString SQLDateLiteral(const QString& protocol, const QDate& date);
-// "<column> BETWEEN <from> AND <to>", both ends included.
-QString SQLDateRange(const QString& protocol, const QString& column, const QDate& from, const QDate& to);

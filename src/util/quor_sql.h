@@ -5,8 +5,8 @@
 // state. Keywords, table and column names are matched without regard to case; results keep the
 // letters of the statement unless a function says it lowers them.
 //
-// Conditions hold placeholders (":employeeID"), never literal values: every value is bound as a
-// parameter by the caller, so nothing here quotes values.
+// Nothing here quotes values: conditions hold placeholders bound by the caller, or literals made by
+// the dialect's quoting helpers (SqlTextLiteral, SqlDateLiteral) where the statement is plain text.
 
 #include <QString>
 
