@@ -51,6 +51,9 @@ QString ClosedConnectionText();
 // Named values for the placeholders of a statement (":name").
 using TParams = QList<std::pair<QString, QVariant>>;
 
+// Whether values of this type (a QMetaType id, as drivers report columns) are numbers.
+bool IsNumberMetaType(int typeId);
+
 // NULL for an empty optional reference (a foreign key cannot hold the empty text), else the ID.
 QVariant OptionalRef(const QString& id);
 // A null text value, for columns that are left NULL.

@@ -31,25 +31,6 @@ QString Folded(const QString& name)
     return name.toCaseFolded();
 }
 
-bool IsNumericType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QLocale NumberLocale()
 {
     QLocale locale;
@@ -106,7 +87,7 @@ public:
         numericColumns_.clear();
         const QSqlRecord columns = query.record();
         for (int column = 0; column < columns.count(); ++column)
-            numericColumns_.append(IsNumericType(columns.field(column).metaType().id()));
+            numericColumns_.append(IsNumberMetaType(columns.field(column).metaType().id()));
         setQuery(std::move(query));
     }
     // Dropping the model's query finishes the result (and its Firebird transaction).
@@ -224,7 +205,7 @@ private:
 
     bool IsNumeric(int column, const QVariant& value) const
     {
-        if (!value.isNull() && IsNumericType(value.typeId()))
+        if (!value.isNull() && IsNumberMetaType(value.typeId()))
             return true;
         return numericColumns_.value(column, false);
     }

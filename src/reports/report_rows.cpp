@@ -32,28 +32,6 @@ TValue IsoTextValue(const QString& text)
     return text;
 }
 
-bool IsNumberType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Rolls back whatever the statement did: the transaction is never committed.
 void RunReadOnly(const QSqlDatabase& database, const QString& sql, const TParams& params, TReportTable& table)
 {
@@ -92,7 +70,7 @@ TValue ReportValueOf(const QVariant& value, bool isoTextDates)
     if (!value.isValid() || value.isNull())
         return {};
     const int typeId = value.typeId();
-    if (IsNumberType(typeId))
+    if (IsNumberMetaType(typeId))
         return value.toDouble();
     switch (typeId) {
     case QMetaType::Bool:
