@@ -243,6 +243,7 @@ private:
     QString tokenText_;
     double tokenNumber_ = 0;
     bool insideAggregate_ = false;
+    std::vector<int> aggregateSlots_;
 
     [[noreturn]] void Fail(const QString& expected) const
     {
@@ -528,6 +529,8 @@ private:
             return node;
         }
         if (const std::optional<int> slot = resolver_.SlotOf(name)) {
+            if (insideAggregate_)
+                aggregateSlots_.push_back(*slot);
             auto node = std::make_unique<TNode>();
             node->op = TOp::Slot;
             node->index = *slot;
@@ -630,6 +633,7 @@ private:
         if (insideAggregate_)
             throw EExpressionError(start, QStringLiteral("expected no aggregate inside an aggregate"));
         insideAggregate_ = true;
+        aggregateSlots_.clear();
         auto node = std::make_unique<TNode>();
         node->op = TOp::Aggregate;
         node->children = ParseArguments();
@@ -637,7 +641,7 @@ private:
         const int wanted = kind == TAggregateKind::Count ? 0 : 1;
         CheckCount(name, start, node->children.size(), wanted, wanted);
         node->index = int(aggregates_.size());
-        aggregates_.push_back({kind, wanted ? node->children.front().get() : nullptr});
+        aggregates_.push_back({kind, wanted ? node->children.front().get() : nullptr, aggregateSlots_});
         return node;
     }
 };

@@ -121,6 +121,8 @@ struct TAggregateRef
 {
     TAggregateKind kind;
     const expression_detail::TNode* argument = nullptr;
+    // The slots the argument reads: the host tells by them which rows feed the aggregate.
+    std::vector<int> readSlots;
 
     // The row's value for the accumulator (null for COUNT()).
     TValue RowValue(const TEvalContext& context) const;

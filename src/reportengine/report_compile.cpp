@@ -132,13 +132,11 @@ private:
     {
         compiled.text = &text;
         NoteTotalPages(text.text);
-        slotTable_.StartRecording();
         try {
             compiled.expression = TExpressionText::Compile(text.text, slotTable_, functions_);
         } catch (const EExpressionError& error) {
             ThrowCompileError(band, ObjectDescription(QStringLiteral("text"), text.name, number), error);
         }
-        compiled.readsDetail = slotTable_.ReadsDetail();
         for (const TExpressionText::TPiece& piece : compiled.expression->Pieces()) {
             std::vector<TAggregateAccumulator> accumulators;
             if (piece.expression)
@@ -195,7 +193,14 @@ void NumberGroupBands(std::vector<TCompiledBand>& bands)
             band.groupLevel = std::max(0, headers - 1 - footers++);
 }
 
-std::vector<TAggregateFeed> FeedsOf(std::vector<TCompiledBand>& bands)
+// An aggregate that reads a field of data set 2 adds up the detail rows, any other the master rows.
+bool ReadsDetail(const TAggregateRef& aggregate, const TSlotTable& slotTable)
+{
+    return std::any_of(aggregate.readSlots.begin(), aggregate.readSlots.end(),
+                       [&](int slot) { return slotTable.Slot(slot).kind == TSlotKind::Detail; });
+}
+
+std::vector<TAggregateFeed> FeedsOf(std::vector<TCompiledBand>& bands, const TSlotTable& slotTable)
 {
     std::vector<TAggregateFeed> feeds;
     for (TCompiledBand& band : bands)
@@ -209,7 +214,7 @@ std::vector<TAggregateFeed> FeedsOf(std::vector<TCompiledBand>& bands)
                 const auto& aggregates = pieces[piece].expression->Aggregates();
                 for (size_t i = 0; i < aggregates.size(); ++i)
                     feeds.push_back({&object.accumulators[piece][i], &aggregates[i], band.scope,
-                                     band.groupLevel, object.readsDetail});
+                                     band.groupLevel, ReadsDetail(aggregates[i], slotTable)});
             }
         }
     return feeds;
@@ -226,11 +231,8 @@ TSlotTable::TSlotTable(const TReportInput& input, const TFunctionRegistry& funct
 std::optional<int> TSlotTable::SlotOf(const QString& name) const
 {
     const QString key = name.toLower();
-    if (const auto found = slotByKey_.constFind(key); found != slotByKey_.constEnd()) {
-        if (entries_[size_t(*found)].kind == TSlotKind::Detail)
-            readsDetail_ = true;
+    if (const auto found = slotByKey_.constFind(key); found != slotByKey_.constEnd())
         return *found;
-    }
     std::optional<TSlot> slot = Resolve(name);
     if (!slot)
         return std::nullopt;
@@ -273,8 +275,6 @@ std::optional<TSlot> TSlotTable::FieldSlot(const TReportDataSource* source, TSlo
     const std::optional<int> index = source->FieldIndex(field);
     if (!index)
         return std::nullopt;
-    if (kind == TSlotKind::Detail)
-        readsDetail_ = true;
     return TSlot{kind, field, *index, {}};
 }
 
@@ -311,7 +311,7 @@ TCompiledReport CompileReport(const TReportTemplate& report, const TSlotTable& s
     for (const TBand& band : report.bands)
         compiled.bands.push_back(compiler.Band(band));
     NumberGroupBands(compiled.bands);
-    compiled.feeds = FeedsOf(compiled.bands);
+    compiled.feeds = FeedsOf(compiled.bands, slotTable);
     compiled.usesTotalPages = compiler.usesTotalPages;
     return compiled;
 }

@@ -24,8 +24,6 @@ struct TSlot
 };
 
 // Resolves the names expressions use: "DataSet.Field", a variable, or a bare field of data set 1 or 2.
-// Records whether the expression being compiled reads data set 2, which decides the rows its
-// aggregates count.
 class TSlotTable : public TNameResolver
 {
 public:
@@ -36,9 +34,6 @@ public:
 
     // Finds data set 2's fields again after it was reopened.
     void RemapDetail(const TReportDataSource* detail);
-
-    void StartRecording() const { readsDetail_ = false; }
-    bool ReadsDetail() const { return readsDetail_; }
 
 private:
     std::optional<TSlot> Resolve(const QString& name) const;
@@ -52,7 +47,6 @@ private:
     QString detailName_;
     mutable std::vector<TSlot> entries_;
     mutable QHash<QString, int> slotByKey_;
-    mutable bool readsDetail_ = false;
 };
 
 // The rows a band's aggregates count: the group the band belongs to, the page, or the whole report.
@@ -70,7 +64,6 @@ struct TCompiledObject
     std::optional<TExpressionText> expression;
     // One set of accumulators per piece of the text, one accumulator per aggregate of that piece.
     std::vector<std::vector<TAggregateAccumulator>> accumulators;
-    bool readsDetail = false;
     // Charts
     const TChartObject* chart = nullptr;
     std::optional<TCompiledExpression> category;

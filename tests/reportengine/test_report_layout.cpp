@@ -231,12 +231,13 @@ TEST(ReportLayout, AKeepTogetherGroupLongerThanAPageBreaksWhereItMust)
     for (int n = 1; n <= 65; ++n)
         rows.AddRow({n <= 5 ? "A" : "B", n});
     TRun run(Template(TextBand("group-header", 10, "Client [Master.Client]",
-                               R"(condition="Master.Client" keep-together="true")")
-                      + TextBand("master-data", 10, "[Master.N]")),
+                               R"(condition="Master.Client" keep-together="true")") +
+                      TextBand("master-data", 10, "[Master.N]")),
              &rows);
     const TPreparedReport report = run.Prepare();
     ASSERT_EQ(report.PageCount(), 3);
-    EXPECT_EQ(Texts(report.pages[0]).mid(0, 7), QStringList({"Client A", "1", "2", "3", "4", "5", "Client B"}));
+    EXPECT_EQ(Texts(report.pages[0]).mid(0, 7),
+              QStringList({"Client A", "1", "2", "3", "4", "5", "Client B"}));
     EXPECT_EQ(Texts(report.pages[0]).size(), 27);
     EXPECT_EQ(AllTexts(report).size(), 67);
 }
@@ -284,18 +285,18 @@ TEST(ReportLayout, StretchingTextsGrowTheirBand)
 
 TEST(ReportLayout, DetailRowsFollowEachMasterRowAfterItsBeforePrint)
 {
-    TReportTable employees({QStringLiteral("EmployeeID")});
-    employees.AddRow({"E1"});
-    employees.AddRow({"E2"});
-    employees.AddRow({"E3"});
+    // Each aggregate adds up the rows of the data set it reads, even when one text holds both kinds.
+    TReportTable employees({QStringLiteral("EmployeeID"), QStringLiteral("Rate")});
+    employees.AddRow({"E1", 10});
+    employees.AddRow({"E2", 20});
+    employees.AddRow({"E3", 30});
     TReportTable days({QStringLiteral("Day"), QStringLiteral("Hours")});
     TRun run(Template(TextBand("group-header", 6, "[Master.EmployeeID]", R"(condition="Master.EmployeeID")") +
                       TextBand("master-data", 0, "") +
                       TextBand("detail-data", 5, "[Detail.Day] [Detail.Hours]",
                                R"x(before-print="SetParam(Master.EmployeeID)")x") +
-                      R"(<band kind="group-footer" height="6">
-                             <text left="0" top="0" width="50" height="5">total [SUM(Detail.Hours)]</text>
-                             <text left="50" top="0" width="50" height="5">[COUNT()] master rows</text></band>)"),
+                      TextBand("group-footer", 6, "total [SUM(Detail.Hours)] in [COUNT()] master rows") +
+                      TextBand("report-summary", 6, "all [SUM(Detail.Hours) + SUM(Master.Rate)]")),
              &employees);
     run.input.detail = &days;
     // The host's SetParam reopens the detail rows: E1 has two days, E2 none, E3 one.
@@ -309,9 +310,10 @@ TEST(ReportLayout, DetailRowsFollowEachMasterRowAfterItsBeforePrint)
         }
         return {};
     });
-    EXPECT_EQ(AllTexts(run.Prepare()),
-              QStringList({"E1", "", "Mon 8", "Tue 7.5", "total 15.5", "1 master rows", "E2", "", "total 0",
-                           "1 master rows", "E3", "", "Wed 4", "total 4", "1 master rows"}));
+    EXPECT_EQ(
+        AllTexts(run.Prepare()),
+        QStringList({"E1", "", "Mon 8", "Tue 7.5", "total 15.5 in 1 master rows", "E2", "",
+                     "total 0 in 1 master rows", "E3", "", "Wed 4", "total 4 in 1 master rows", "all 79.5"}));
 }
 
 TEST(ReportLayout, DisplayFormatsFollowTheLocale)
