@@ -199,11 +199,15 @@ const TLibraryCase kLibrary[] = {
          const QString time =
              QStringLiteral("FROM EmployeeTime et JOIN Clients c ON c.ClientID = et.ClientID "
                             "WHERE et.WorkDate BETWEEN :from AND :to ");
-         return Concat(
-             LinesPerRow(figures.Rows("SELECT et.ClientID, SUM(et.Hours) " + time + "GROUP BY et.ClientID"),
-                         QStringLiteral("Client %1 total"), Hours),
-             {TotalLine(QStringLiteral("Total hours"), figures.Rows("SELECT SUM(et.Hours) " + time).front(),
-                        Hours)});
+         const TExpectedLines projects =
+             LinesPerRow(figures.Rows("SELECT et.ProjectID, SUM(et.Hours) " + time +
+                                      "AND et.ProjectID IS NOT NULL GROUP BY et.ClientID, et.ProjectID"),
+                         QStringLiteral("Project %1 total"), Hours);
+         return Concat(Concat(projects, LinesPerRow(figures.Rows("SELECT et.ClientID, SUM(et.Hours) " + time +
+                                                                 "GROUP BY et.ClientID"),
+                                                    QStringLiteral("Client %1 total"), Hours)),
+                       {TotalLine(QStringLiteral("Total hours"),
+                                  figures.Rows("SELECT SUM(et.Hours) " + time).front(), Hours)});
      }},
     {"Hours/Hours by Employee and Billing Type.fr3",
      [](const TDemoFigures& figures, const TReportRun&) {
