@@ -516,27 +516,44 @@ TEST_P(ReportLibraryPdf, EveryTemplatePrintsTheDatabasesFigures)
     }
 }
 
-TEST_P(ReportLibraryGerman, InvoiceShowsGermanNumbersAmountsAndDates)
+// The invoice writes its amounts with FormatCurr and its period from the report variables; the
+// expenses report through the display formats of its text objects.
+TEST_P(ReportLibraryGerman, AmountsNumbersAndDatesFollowTheUsersSettings)
 {
     const TLocaleGuard german(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("dd.MM.yyyy"));
+    ASSERT_EQ(Money(1234.5), QStringLiteral("€1.234,50")) << "the expected texts follow the German locale";
     const TDemoFigures figures(DM->Connection());
-    TReportRun run(DM->Connection(), *Config, kLibraryFolder + QStringLiteral("Invoice Report.fr3"));
-    const TRendered rendered = RenderToText(run, QStringLiteral("Rechnung"));
-    const QString text = rendered.pages.join(QLatin1Char('\f'));
-    ExpectNothingUnevaluated(text);
-
-    EXPECT_EQ(Money(1234.5), QStringLiteral("€1.234,50")) << "the expected texts follow the German locale";
-    const TExpectedLines expected = LibraryCase("Invoice Report.fr3").expected(figures, run);
-    for (const TExpectedLine& line : expected)
-        EXPECT_TRUE(PagesShow(rendered.pages, line))
-            << "no line shows \"" << line.fragments.join(QStringLiteral("\", \"")).toStdString() << "\" in\n"
+    const QDate firstExpense = figures
+                                   .Rows(QStringLiteral("SELECT MIN(ExpenseDate) FROM Expenses "
+                                                        "WHERE ExpenseDate BETWEEN :from AND :to"))
+                                   .front()
+                                   .value(0)
+                                   .toDate();
+    ASSERT_TRUE(firstExpense.isValid());
+    const auto pagesInGerman = [&](const char* file) {
+        SCOPED_TRACE(file);
+        TReportRun run(DM->Connection(), *Config, kLibraryFolder + QString::fromUtf8(file));
+        const TRendered rendered = RenderToText(run, QFileInfo(QString::fromUtf8(file)).completeBaseName());
+        const QString text = rendered.pages.join(QLatin1Char('\f'));
+        ExpectNothingUnevaluated(text);
+        for (const TExpectedLine& line : LibraryCase(file).expected(figures, run))
+            EXPECT_TRUE(PagesShow(rendered.pages, line))
+                << "no line shows \"" << line.fragments.join(QStringLiteral("\", \"")).toStdString()
+                << "\" in\n"
+                << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("For period 04.03.2024 to 10.04.2024")))
             << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Period 04.03.2024 to 10.04.2024"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("10.04.2024 09:30"))) << text.toStdString();
-    // Every date on the invoice is written day, month, year.
-    static const QRegularExpression otherDate(
-        QStringLiteral(R"(\b\d{4}-\d\d-\d\d\b|\b\d{1,2}/\d{1,2}/\d{2,4}\b)"));
-    EXPECT_FALSE(otherDate.match(text).hasMatch()) << otherDate.match(text).captured().toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("10.04.2024 09:30"))) << text.toStdString();
+        // Every date is written day, month, year.
+        static const QRegularExpression otherDate(
+            QStringLiteral(R"(\b\d{4}-\d\d-\d\d\b|\b\d{1,2}/\d{1,2}/\d{2,4}\b|\b\d{1,2} \d\d \d{4}\b)"));
+        EXPECT_FALSE(otherDate.match(text).hasMatch()) << otherDate.match(text).captured().toStdString();
+        return rendered.pages;
+    };
+    pagesInGerman("Invoice Report.fr3");
+    const QStringList expensePages = pagesInGerman("Expenses/Expenses by Type.fr3");
+    EXPECT_TRUE(PagesShow(expensePages, {{firstExpense.toString(QStringLiteral("dd.MM.yyyy"))}, {}}))
+        << expensePages.join(QLatin1Char('\f')).toStdString();
 }
 
 TALLYHOUR_DATABASE_TESTS(ReportLibraryPdf);
