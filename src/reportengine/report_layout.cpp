@@ -126,9 +126,8 @@ void TReportLayout::OpenGroups(int fromLevel)
         ResetFeeds(TAggregateScope::Group, level);
         const TCompiledBand* header = groupHeaders_[size_t(level)];
         if (header->band->keepTogether && keep_.level < 0 && PlainGroupHeight(level) <= PageBodyHeight()) {
-            // A page break before the header is taken first, so that the group starts where it is printed.
-            if (breakPending_ || (header->band->pageBreakBefore && dataPrinted_))
-                NewPage(level);
+            // Page breaks and column headers before the header come first: the group starts below them.
+            MakeRoomFor(*header);
             keep_ = {level, int(report_.pages.size()) - 1, report_.pages.back().items.size(), y_};
         }
         PrintBody(header);
@@ -220,11 +219,34 @@ void TReportLayout::StartPage(int repeatGroupsBelow)
     ResetFeeds(TAggregateScope::Page);
     for (const TCompiledBand* band : compiled_.BandsOf(TBandKind::PageHeader))
         y_ += Emit(*band, y_);
+    columnHeadersPending_ = true;
+    for (int level = 0; level < repeatGroupsBelow && level < int(groups_.size()); ++level)
+        if (groups_[size_t(level)].open && groupHeaders_[size_t(level)]->band->repeatOnNewPage) {
+            EmitColumnHeaders();
+            y_ += Emit(*groupHeaders_[size_t(level)], y_);
+        }
+    bodyTop_ = y_;
+}
+
+// Column headers stand above the first band of the data area on a page, so that a page holding only
+// the report title or summary has none.
+void TReportLayout::EmitColumnHeaders()
+{
+    if (!columnHeadersPending_)
+        return;
+    columnHeadersPending_ = false;
     for (const TCompiledBand* band : compiled_.BandsOf(TBandKind::ColumnHeader))
         y_ += Emit(*band, y_);
-    for (int level = 0; level < repeatGroupsBelow && level < int(groups_.size()); ++level)
-        if (groups_[size_t(level)].open && groupHeaders_[size_t(level)]->band->repeatOnNewPage)
-            y_ += Emit(*groupHeaders_[size_t(level)], y_);
+    if (!dataPrinted_)
+        bodyTop_ = y_;
+}
+
+double TReportLayout::ColumnHeadersHeight()
+{
+    double height = 0;
+    for (const TCompiledBand* band : compiled_.BandsOf(TBandKind::ColumnHeader))
+        height += BandHeight(*band);
+    return height;
 }
 
 void TReportLayout::EndPage()
@@ -251,7 +273,7 @@ void TReportLayout::BreakPage()
 // began at the top of a page already (then it is longer than a page and breaks where it must).
 bool TReportLayout::MoveKeptGroupToNextPage()
 {
-    if (keep_.level < 0 || keep_.page != int(report_.pages.size()) - 1 || keep_.top <= contentTop_ + 0.001)
+    if (keep_.level < 0 || keep_.page != int(report_.pages.size()) - 1 || keep_.top <= bodyTop_ + 0.001)
         return false;
     const TKeepTogether kept = keep_;
     keep_ = {};
@@ -262,6 +284,7 @@ bool TReportLayout::MoveKeptGroupToNextPage()
     const double groupHeight = y_ - kept.top;
     y_ = kept.top;
     NewPage(kept.level);
+    EmitColumnHeaders();
     const double shift = y_ - kept.top;
     for (TPreparedItem& item : moved) {
         item.box.translate(0, shift);
@@ -286,15 +309,27 @@ void TReportLayout::PrintBody(const TCompiledBand* band)
 {
     if (!band)
         return;
-    if (breakPending_ || (band->band->pageBreakBefore && dataPrinted_))
-        NewPage(int(groups_.size()));
-    if (bodyPrinted_ && y_ + BandHeight(*band) > pageFooterTop_ + 0.001)
-        BreakPage();
+    MakeRoomFor(*band);
     y_ += Emit(*band, y_);
     bodyPrinted_ = true;
     dataPrinted_ = dataPrinted_ || band->band->kind != TBandKind::ReportTitle;
     if (band->band->pageBreakAfter)
         breakPending_ = true;
+}
+
+// Starts a new page when the band asks for one or does not fit, and prints the column headers above the
+// first band of the data area on the page.
+void TReportLayout::MakeRoomFor(const TCompiledBand& band)
+{
+    if (breakPending_ || (band.band->pageBreakBefore && dataPrinted_))
+        NewPage(int(groups_.size()));
+    const TBandKind kind = band.band->kind;
+    const bool dataArea = kind != TBandKind::ReportTitle && kind != TBandKind::ReportSummary;
+    const double headers = dataArea && columnHeadersPending_ ? ColumnHeadersHeight() : 0;
+    if (bodyPrinted_ && y_ + headers + BandHeight(band) > pageFooterTop_ + 0.001)
+        BreakPage();
+    if (dataArea)
+        EmitColumnHeaders();
 }
 
 // The band's height; a stretching band's texts are evaluated and measured for it.

@@ -44,6 +44,9 @@ private:
     void BreakPage();
     bool MoveKeptGroupToNextPage();
 
+    void EmitColumnHeaders();
+    double ColumnHeadersHeight();
+    void MakeRoomFor(const TCompiledBand& band);
     void PrintBody(const TCompiledBand* band);
     void PrintAll(TBandKind kind);
     double Emit(const TCompiledBand& band, double top);
@@ -69,6 +72,8 @@ private:
     double contentTop_ = 0;
     double pageFooterTop_ = 0;
     double y_ = 0;
+    double bodyTop_ = 0; // below the page's headers: a group starting there is not moved to keep it together
+    bool columnHeadersPending_ = false;
     bool bodyPrinted_ = false; // any band below the page's headers
     bool dataPrinted_ = false; // any such band but the report title: a break before a band waits for it
     bool breakPending_ = false;

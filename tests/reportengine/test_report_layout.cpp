@@ -102,12 +102,12 @@ TEST(ReportLayout, BandsStackDownThePageInTheirOrder)
              &rows);
     const TPreparedReport report = run.Prepare();
     ASSERT_EQ(report.PageCount(), 1);
-    EXPECT_EQ(Texts(report.pages[0]), QStringList({"Header", "Columns", "Title", "A 1", "A 2", "A 3", "B 4",
+    EXPECT_EQ(Texts(report.pages[0]), QStringList({"Header", "Title", "Columns", "A 1", "A 2", "A 3", "B 4",
                                                    "B 5", "C 6", "Total 21", "Page 1 of 1"}));
     const TPreparedPage& page = report.pages[0];
     EXPECT_DOUBLE_EQ(ItemWithText(page, "Header").box.top(), 10);
-    EXPECT_DOUBLE_EQ(ItemWithText(page, "Columns").box.top(), 18);
-    EXPECT_DOUBLE_EQ(ItemWithText(page, "Title").box.top(), 24);
+    EXPECT_DOUBLE_EQ(ItemWithText(page, "Title").box.top(), 18);
+    EXPECT_DOUBLE_EQ(ItemWithText(page, "Columns").box.top(), 30);
     EXPECT_DOUBLE_EQ(ItemWithText(page, "A 1").box.top(), 36);
     EXPECT_DOUBLE_EQ(ItemWithText(page, "A 2").box.top(), 41);
     EXPECT_DOUBLE_EQ(ItemWithText(page, "Page 1 of 1").box.bottom(), 287);
@@ -139,6 +139,21 @@ TEST(ReportLayout, RowsFlowOntoNewPagesWithHeadersFootersAndPageNumbers)
     for (const TPreparedPage& page : report.pages)
         for (const TPreparedItem& item : page.items)
             EXPECT_LE(item.box.bottom(), 287.001);
+}
+
+TEST(ReportLayout, ColumnHeadersStandOnlyAbovePagesOfData)
+{
+    // 26 rows of 10 mm fill page 1 below its 10 mm column header, two rows go to page 2; the summary then
+    // does not fit and gets page 3 to itself, without column headers.
+    const TReportTable rows = Numbers(28);
+    TRun run(Template(TextBand("column-header", 10, "Columns") + TextBand("master-data", 10, "[Master.N]") +
+                      TextBand("report-summary", 260, "Summary")),
+             &rows);
+    const TPreparedReport report = run.Prepare();
+    ASSERT_EQ(report.PageCount(), 3);
+    EXPECT_EQ(Texts(report.pages[0]).first(), "Columns");
+    EXPECT_EQ(Texts(report.pages[1]), QStringList({"Columns", "27", "28"}));
+    EXPECT_EQ(Texts(report.pages[2]), QStringList({"Summary"}));
 }
 
 TEST(ReportLayout, GroupsPrintHeadersFootersAndTheirOwnTotals)

@@ -62,6 +62,12 @@ QString Decimal(double value, int decimals = 2)
     return locale.toString(rounded == 0 ? 0.0 : rounded, 'f', decimals);
 }
 
+// "1 employee", "2 employees".
+QString Counted(int count, const QString& noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
+}
+
 QString Money(double value)
 {
     return QLocale().currencySymbol() + Decimal(std::round(value * 10000) / 10000);
@@ -165,18 +171,6 @@ TExpectedLines Concat(TExpectedLines first, const TExpectedLines& second)
     return first;
 }
 
-QString ExpenseKeyOf(const TReportRun& run)
-{
-    const TReportTable& rows = run.MasterData();
-    const std::optional<int> field = rows.FieldIndex(QStringLiteral("ExpenseKey"));
-    if (!field)
-        return {};
-    for (int row = 0; row < rows.RowCount(); ++row)
-        if (rows.Value(row, *field).ToText() != QStringLiteral("-"))
-            return rows.Value(row, *field).ToText();
-    return {};
-}
-
 const QString kTimePerEmployee =
     QStringLiteral("SELECT et.EmployeeID, SUM(et.Hours) FROM EmployeeTime et "
                    "JOIN Employees e ON e.EmployeeID = et.EmployeeID "
@@ -233,26 +227,34 @@ const TLibraryCase kLibrary[] = {
                                   figures.Rows("SELECT SUM(x.Amount) " + expenses).front(), Money)});
      }},
     {"Invoice Report.fr3",
-     [](const TDemoFigures& figures, const TReportRun& run) {
-         const QString time = QStringLiteral(
+     [](const TDemoFigures& figures, const TReportRun&) {
+         // One invoice per client and invoice number (the time not yet invoiced is one too), on its own
+         // page: its hours, the time at the task's, project's or client's rate, the expenses stamped with
+         // its number, and the total.
+         const QString perInvoice = QStringLiteral(
+             "SELECT c.ClientID, et.Invoice, SUM(et.Hours), SUM(et.Hours * COALESCE(t.Rate, p.Rate, c.Rate, "
+             "0)) "
              "FROM EmployeeTime et JOIN Clients c ON c.ClientID = et.ClientID "
              "LEFT JOIN Projects p ON p.ProjectID = et.ProjectID "
-             "LEFT JOIN Tasks t ON t.TaskID = et.TaskID WHERE et.WorkDate BETWEEN :from AND :to ");
-         const QString amount = QStringLiteral("SUM(et.Hours * COALESCE(t.Rate, p.Rate, c.Rate, 0)) ");
+             "LEFT JOIN Tasks t ON t.TaskID = et.TaskID WHERE et.WorkDate BETWEEN :from AND :to "
+             "GROUP BY c.ClientID, et.Invoice");
          TExpectedLines lines;
-         for (const QVariantList& row :
-              figures.Rows("SELECT c.ClientID, SUM(et.Hours), " + amount + time + "GROUP BY c.ClientID"))
-             lines.push_back({{QStringLiteral("Hours for %1").arg(row.value(0).toString()),
-                               Hours(row.value(1).toDouble()), Money(row.value(2).toDouble())},
-                              {}});
-         // The expenses are those of the invoice the report's last row names.
-         const double timeAmount = figures.Number("SELECT " + amount + time);
-         const double expenses =
-             figures.Number(QStringLiteral("SELECT SUM(Amount) FROM Expenses WHERE Invoice = :invoice"),
-                            {{QStringLiteral(":invoice"), ExpenseKeyOf(run)}});
-         lines.push_back({{QStringLiteral("Time"), Money(timeAmount)}, {}});
-         lines.push_back({{QStringLiteral("Expenses"), Money(expenses)}, {}});
-         lines.push_back({{QStringLiteral("Total excluding tax"), Money(timeAmount + expenses)}, {}});
+         for (const QVariantList& row : figures.Rows(perInvoice)) {
+             const QString invoice = row.value(1).toString();
+             const double time = row.value(3).toDouble();
+             const double expenses =
+                 invoice.isEmpty()
+                     ? 0
+                     : figures.Number(
+                           QStringLiteral("SELECT SUM(Amount) FROM Expenses WHERE Invoice = :invoice"),
+                           {{QStringLiteral(":invoice"), invoice}});
+             const QString page = invoice.isEmpty() ? QStringLiteral("Client %1").arg(row.value(0).toString())
+                                                    : QStringLiteral("Invoice %1").arg(invoice);
+             lines.push_back({{QStringLiteral("Total hours"), Hours(row.value(2).toDouble())}, page});
+             lines.push_back({{QStringLiteral("Time"), Money(time)}, page});
+             lines.push_back({{QStringLiteral("Expenses"), Money(expenses)}, page});
+             lines.push_back({{QStringLiteral("Total excluding tax"), Money(time + expenses)}, page});
+         }
          return lines;
      }},
     {"Timesheets/Timesheet.fr3",
@@ -325,7 +327,7 @@ const TLibraryCase kLibrary[] = {
          TExpectedLines lines;
          for (const QVariantList& row : figures.Rows(QStringLiteral(
                   "SELECT COUNT(*) FROM Employees e WHERE e.Active = 1 GROUP BY e.DivisionID")))
-             lines.push_back({{QStringLiteral("%1 employees").arg(row.value(0).toInt())}, {}});
+             lines.push_back({{Counted(row.value(0).toInt(), QStringLiteral("employee"))}, {}});
          lines.push_back(
              {{Count(figures, QStringLiteral("SELECT COUNT(*) FROM Employees e WHERE e.Active = 1"),
                      QStringLiteral("Total: %1 employees"))},
