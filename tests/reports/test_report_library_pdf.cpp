@@ -3,6 +3,7 @@
 // Only numbers and texts are checked, never where they stand on the page.
 
 #include "config/config.h"
+#include "reportengine/report_preview_window.h"
 #include "reportengine/report_render.h"
 #include "reports/report_run.h"
 #include "tallyhour_db/demo_data.h"
@@ -11,14 +12,19 @@
 #include "support/database_test.h"
 #include "support/recording_prompter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -452,6 +458,10 @@ class ReportLibraryGerman : public ReportLibraryPdf
 {
 };
 
+class ReportLibraryPreview : public ReportLibraryPdf
+{
+};
+
 std::vector<TestBackend> SqliteOnly()
 {
     std::vector<TestBackend> backends = TestBackends();
@@ -558,5 +568,35 @@ TEST_P(ReportLibraryGerman, AmountsNumbersAndDatesFollowTheUsersSettings)
         << expensePages.join(QLatin1Char('\f')).toStdString();
 }
 
+// The preview of a shipped timesheet: a user looks for an employee and lands on that employee's page.
+TEST_P(ReportLibraryPreview, ThePreviewOfATimesheetFindsAnEmployeesPage)
+{
+    TReportRun run(DM->Connection(), *Config, kLibraryFolder + QStringLiteral("Timesheets/Timesheet.fr3"));
+    TPreparedReport report = run.Prepare(DemoPeriod(), kPrintedAt);
+    const QString employee = QStringLiteral("Brian");
+    int employeesPage = -1;
+    for (int page = 0; page < report.PageCount() && employeesPage < 0; ++page)
+        for (const TPreparedItem& item : report.pages[size_t(page)].items)
+            if (item.text.contains(employee))
+                employeesPage = page;
+    ASSERT_GT(employeesPage, 0) << "the demo's second employee is on a later page";
+    const int pageCount = report.PageCount();
+
+    QPointer<TReportPreviewWindow> window =
+        new TReportPreviewWindow(std::move(report), QStringLiteral("Timesheet"));
+    window->show();
+    EXPECT_EQ(window->findChild<QSpinBox*>(QStringLiteral("spnPageNumber"))->text(),
+              QStringLiteral("1 of %1").arg(pageCount));
+    window->findChild<QLineEdit*>(QStringLiteral("edtFind"))->setText(employee);
+    window->findChild<QToolButton*>(QStringLiteral("btnFindNext"))->click();
+    EXPECT_EQ(window->CurrentPage(), employeesPage);
+    QDir().mkpath(QFileInfo(PicturePath(QStringLiteral("Timesheet preview"))).path());
+    EXPECT_TRUE(window->grab().save(PicturePath(QStringLiteral("Timesheet preview"))));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "the preview deletes itself when closed";
+}
+
 TALLYHOUR_DATABASE_TESTS(ReportLibraryPdf);
 INSTANTIATE_TEST_SUITE_P(Sqlite, ReportLibraryGerman, testing::ValuesIn(SqliteOnly()), BackendName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, ReportLibraryPreview, testing::ValuesIn(SqliteOnly()), BackendName);
