@@ -8,7 +8,7 @@
 #include "reportengine/report_functions.h"
 #include "reportengine/report_render.h"
 #include "reportengine/template_file.h"
-#include "reports/report_rows.h"
+#include "billing/report_rows.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -9,8 +9,8 @@
 #include "reportengine/report_printing.h"
 #include "reportengine/report_render.h"
 #include "reportengine/template_file.h"
-#include "reports/report_filter.h"
-#include "reports/report_run.h"
+#include "billing/report_filter.h"
+#include "billing/report_run.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "reports/report_rows.h"
+#include "billing/report_rows.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>

@@ -9,7 +9,7 @@
 #include "reportengine/expression.h"
 #include "reportengine/prepared_report.h"
 #include "reportengine/report_data.h"
-#include "reports/report_filter.h"
+#include "billing/report_filter.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "reports/report_statement.h"
+#include "billing/report_statement.h"
 
 #include <gtest/gtest.h>
 

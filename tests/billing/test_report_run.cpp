@@ -1,7 +1,7 @@
 #include "config/config.h"
 #include "data/report_queries.h"
 #include "reportengine/template_file.h"
-#include "reports/report_run.h"
+#include "billing/report_run.h"
 #include "util/quor_sql.h"
 
 #include "support/database_test.h"

@@ -5,7 +5,7 @@
 #include "config/config.h"
 #include "reportengine/report_preview_window.h"
 #include "reportengine/report_render.h"
-#include "reports/report_run.h"
+#include "billing/report_run.h"
 #include "tallyhour_db/demo_data.h"
 #include "util/quor_time.h"
 

@@ -1,4 +1,4 @@
-#include "reports/report_filter.h"
+#include "billing/report_filter.h"
 
 #include "util/errors.h"
 #include "util/quor_time.h"

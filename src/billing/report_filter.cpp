@@ -1,4 +1,4 @@
-#include "reports/report_filter.h"
+#include "billing/report_filter.h"
 
 #include "config/localizer.h"
 #include "util/errors.h"
