@@ -38,7 +38,7 @@ TReportLayout::TReportLayout(const TReportInput& input, TSlotTable& slotTable, T
     double height = report.page.height;
     if (report.page.orientation == TPageOrientation::Landscape)
         std::swap(width, height);
-    report_.pageSize = QSizeF(width, height);
+    pageSize_ = QSizeF(width, height);
     left_ = report.page.margins.left;
     contentTop_ = report.page.margins.top;
     pageFooterTop_ =
@@ -50,8 +50,9 @@ TPreparedReport TReportLayout::Run(bool buildItems, int totalPages)
     buildItems_ = buildItems;
     context_.totalPages = totalPages;
     context_.page = 0;
-    report_.pages.clear();
-    report_.charts.clear();
+    report_ = TPreparedReport();
+    report_.source = input_.reportTemplate;
+    report_.pageSize = pageSize_;
     groups_.assign(groupHeaders_.size(), {});
     keep_ = {};
     breakPending_ = false;
@@ -62,7 +63,6 @@ TPreparedReport TReportLayout::Run(bool buildItems, int totalPages)
     PrintRows();
     PrintAll(TBandKind::ReportSummary);
     EndPage();
-    report_.source = input_.reportTemplate;
     return std::move(report_);
 }
 

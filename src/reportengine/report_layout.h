@@ -68,6 +68,7 @@ private:
     std::vector<const TCompiledBand*> groupFooters_; // by group level; null where a group has none
     std::vector<TOpenGroup> groups_;
 
+    QSizeF pageSize_;
     double left_ = 0;
     double contentTop_ = 0;
     double pageFooterTop_ = 0;
