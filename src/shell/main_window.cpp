@@ -184,7 +184,7 @@ void TfrmTimeSheet::CreateCommands()
         {"DataManager1", "&Data Manager", alt(Qt::Key_D), Tools,
          Tool("btnDataManager", "Data Manager", "View Data Manager"), &T::DataManager1Click, false,
          kToolBarSeparator},
-        {"Billing1", "&Billing", none, Tools, kNoTool, &T::Billing1Click},
+        {"Billing1", "&Billing", none, Tools, kNoTool, &T::Billing1Click, true},
         {"ManageEmployees1", "Manage &Employees", shiftCtrl(Qt::Key_E), Tools, kNoTool,
          &T::ManageEmployees1Click, true},
         {"ManageClients1", "Manage &Clients", shiftCtrl(Qt::Key_C), Tools, kNoTool, &T::ManageClients1Click,

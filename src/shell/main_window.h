@@ -106,7 +106,6 @@ private:
     // The windows these commands open are not part of the program yet; the table of commands keeps
     // them disabled until they are.
     void DataManager1Click() {}
-    void Billing1Click() {}
     void Expenses1Click() {}
 
     // --- Commands that open the record windows (main_window_records.cpp)
@@ -123,6 +122,7 @@ private:
     void ManageExpenseTypes1Click();
     void ManageEstimates1Click();
     void ManageLeaveRequests1Click();
+    void Billing1Click();
 
     // --- Initialisation, login and command availability (main_window_login.cpp)
     void Login1Click();

@@ -4,6 +4,7 @@
 
 #include "shell/main_window.h"
 
+#include "billing/billing_window.h"
 #include "config/config.h"
 #include "data/data_module.h"
 #include "masterdata/manage_actions_window.h"
@@ -117,5 +118,15 @@ void TfrmTimeSheet::ManageLeaveRequests1Click()
         return;
     TfrmManageLeaveRequests window(this);
     window.ShowRecordsOf(Config->EmployeeID);
+    window.exec();
+}
+
+// The invoices of the client chosen in the main window.
+void TfrmTimeSheet::Billing1Click()
+{
+    if (!DatabaseReady())
+        return;
+    TfrmBilling window(this);
+    window.Client = cboClient->CurrentID();
     window.exec();
 }
