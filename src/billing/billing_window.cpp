@@ -200,9 +200,11 @@ void TfrmBilling::CreateControls()
         PageControl1->addTab(grid, page);
         return grid;
     };
-    dbgrdInvoices = newGrid(QStringLiteral("dbgrdInvoices"), QStringLiteral("Invoices"), QStringLiteral("Invoice"));
+    dbgrdInvoices =
+        newGrid(QStringLiteral("dbgrdInvoices"), QStringLiteral("Invoices"), QStringLiteral("Invoice"));
     dbgrdTime = newGrid(QStringLiteral("dbgrdTime"), QStringLiteral("Time"), QStringLiteral("ID"));
-    dbgrdExpenses = newGrid(QStringLiteral("dbgrdExpenses"), QStringLiteral("Expenses"), QStringLiteral("ExpenseID"));
+    dbgrdExpenses =
+        newGrid(QStringLiteral("dbgrdExpenses"), QStringLiteral("Expenses"), QStringLiteral("ExpenseID"));
     PopupMenu1 = new QMenu(this);
     Loadinvoice1 = PopupMenu1->addAction(QStringLiteral("&Load invoice"));
     Deleteinvoice2 = PopupMenu1->addAction(QStringLiteral("&Delete invoice"));
@@ -545,7 +547,8 @@ void TfrmBilling::btnDeleteClick()
                        "You have not saved changes made to this record. Do you still want to delete?")),
                    mbYesNo) != idYes)
         return;
-    if (ConfirmMsg(TranslateMsg(QStringLiteral("Are you sure you want to delete this record?")), mbYesNo) != idYes)
+    if (ConfirmMsg(TranslateMsg(QStringLiteral("Are you sure you want to delete this record?")), mbYesNo) !=
+        idYes)
         return;
     const QString invoice = edtInvoice->text().trimmed();
     if (!invoice.isEmpty()) {

@@ -96,12 +96,13 @@ TSelection BillingCondition(const QString& table, const TBillingFilter& filter)
 
 bool InvoiceExists(TDM& dm, const QString& invoice)
 {
-    return !invoice.isEmpty() && HasRows(dm.qry1, QStringLiteral("SELECT Paid FROM Invoices WHERE Invoice = :invoice"),
-                                         {{QStringLiteral(":invoice"), invoice}});
+    return !invoice.isEmpty() &&
+           HasRows(dm.qry1, QStringLiteral("SELECT Paid FROM Invoices WHERE Invoice = :invoice"),
+                   {{QStringLiteral(":invoice"), invoice}});
 }
 
-QString SaveInvoice(TDM& dm, const TInvoice& invoice, const QString& loadedInvoice, const TBillingFilter& filter,
-                    const QString& prefix, const QDate& today)
+QString SaveInvoice(TDM& dm, const TInvoice& invoice, const QString& loadedInvoice,
+                    const TBillingFilter& filter, const QString& prefix, const QDate& today)
 {
     if (invoice.ClientID.isEmpty() || filter.ClientID.isEmpty())
         throw TError(TranslateMsg(QStringLiteral("Choose the client to bill.")));

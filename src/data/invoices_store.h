@@ -54,8 +54,8 @@ bool InvoiceExists(TDM& dm, const QString& invoice);
 // the next free number with the prefix. Returns the number. Throws TError when no client is given
 // (that would stamp every client's rows), EDatabaseError when the database refuses; nothing is
 // stored then.
-QString SaveInvoice(TDM& dm, const TInvoice& invoice, const QString& loadedInvoice, const TBillingFilter& filter,
-                    const QString& prefix, const QDate& today);
+QString SaveInvoice(TDM& dm, const TInvoice& invoice, const QString& loadedInvoice,
+                    const TBillingFilter& filter, const QString& prefix, const QDate& today);
 
 // Deletes the Invoices row; the rows it billed keep its number. Throws EDatabaseError.
 void DeleteInvoice(TDM& dm, const QString& invoice);

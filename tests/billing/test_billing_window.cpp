@@ -78,11 +78,11 @@ protected:
     // The invoice numbers of the time record and the expense item named label, "" for none.
     std::pair<QString, QString> InvoicesOfRows(const QString& label) const
     {
-        TRows time = ::Open(DM->qry1, "SELECT Invoice FROM EmployeeTime WHERE Comments = :label",
-                            {{":label", label}});
+        TRows time =
+            ::Open(DM->qry1, "SELECT Invoice FROM EmployeeTime WHERE Comments = :label", {{":label", label}});
         const QString timeInvoice = time.Next() ? time.Text("Invoice").trimmed() : "missing";
-        TRows expense = ::Open(DM->qry2, "SELECT Invoice FROM Expenses WHERE Description = :label",
-                               {{":label", label}});
+        TRows expense =
+            ::Open(DM->qry2, "SELECT Invoice FROM Expenses WHERE Description = :label", {{":label", label}});
         const QString expenseInvoice = expense.Next() ? expense.Text("Invoice").trimmed() : "missing";
         return {timeInvoice, expenseInvoice};
     }
@@ -106,7 +106,8 @@ protected:
 
     TStored StoredInvoice(const QString& invoice) const
     {
-        TRows rows = ::Open(DM->qry1, "SELECT * FROM Invoices WHERE Invoice = :invoice", {{":invoice", invoice}});
+        TRows rows =
+            ::Open(DM->qry1, "SELECT * FROM Invoices WHERE Invoice = :invoice", {{":invoice", invoice}});
         if (!rows.Next())
             return {};
         return {rows.Text("ClientID"), rows.Date("InvoiceDate"), rows.Date("PaidDate"), rows.Flag("Paid")};

@@ -28,8 +28,9 @@ protected:
     QStringList Billed(const QString& table, const QString& client) const
     {
         QStringList invoices;
-        TRows rows = ::Open(DM->qry1, QStringLiteral("SELECT Invoice FROM %1 WHERE ClientID = :client").arg(table),
-                            {{":client", client}});
+        TRows rows =
+            ::Open(DM->qry1, QStringLiteral("SELECT Invoice FROM %1 WHERE ClientID = :client").arg(table),
+                   {{":client", client}});
         while (rows.Next())
             invoices << rows.Text("Invoice").trimmed();
         return invoices;
