@@ -4,6 +4,7 @@
 
 #include "shell/main_window.h"
 
+#include "billing/reports_window.h"
 #include "config/config.h"
 #include "data/data_module.h"
 #include "masterdata/manage_actions_window.h"
@@ -99,6 +100,14 @@ void TfrmTimeSheet::ManageExpenseTypes1Click()
 
 // The estimates of the employee chosen (everyone's without one), opened on the accounts of the
 // grid's current row.
+void TfrmTimeSheet::report1Click()
+{
+    if (!DatabaseReady())
+        return;
+    TfrmReports window(this);
+    window.exec();
+}
+
 void TfrmTimeSheet::ManageEstimates1Click()
 {
     if (!DatabaseReady())
