@@ -116,6 +116,11 @@ TfrmReports::TfrmReports(QWidget* parent) : QDialog(parent)
 
 TfrmReports::~TfrmReports() = default;
 
+TReportPreviewWindow* TfrmReports::Preview() const
+{
+    return preview_;
+}
+
 // --- Controls ------------------------------------------------------------------------------------
 
 void TfrmReports::CreateControls()

@@ -51,7 +51,7 @@ public:
     QString ReportFileOf(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* RootNode() const { return rootNode_; }
     // The preview the last ptPreview opened, while it is open.
-    TReportPreviewWindow* Preview() const { return preview_; }
+    TReportPreviewWindow* Preview() const;
 
     // Replace the print dialog and the file dialog of the custom reports (tests print to PDF and
     // name the file without a dialog). The printer gets the prepared pages; true when printed.
