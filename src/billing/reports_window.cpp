@@ -75,6 +75,17 @@ QString WithoutTrailingSeparator(QString path)
     return path;
 }
 
+// Tree nodes sort by their text without regard to case.
+class TReportNode : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    }
+};
+
 QString MailText(const TMail& mail, const QString& text)
 {
     return mail.Translate ? mail.Translate(text) : text;
@@ -338,7 +349,7 @@ void TfrmReports::BuildReportTree()
         return;
     }
     TreeView1->clear();
-    rootNode_ = new QTreeWidgetItem(TreeView1, {WithoutTrailingSeparator(reportsPath)});
+    rootNode_ = new TReportNode(TreeView1, {WithoutTrailingSeparator(reportsPath)});
     rootNode_->setData(0, kFolderRole, true);
     rootNode_->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     AddFolderEntries(rootNode_, reportsPath);
@@ -368,12 +379,12 @@ void TfrmReports::AddFolderEntries(QTreeWidgetItem* parent, const QString& folde
         if (entry.fileName().startsWith(u'.'))
             continue;
         if (entry.isDir()) {
-            auto* node = new QTreeWidgetItem(parent, {entry.fileName()});
+            auto* node = new TReportNode(parent, {entry.fileName()});
             node->setData(0, kFolderRole, true);
             node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
             AddFolderEntries(node, entry.filePath());
         } else if (IsReportFileName(entry.fileName())) {
-            new QTreeWidgetItem(parent, {entry.completeBaseName()});
+            new TReportNode(parent, {entry.completeBaseName()});
         }
     }
 }
@@ -389,7 +400,7 @@ QString TfrmReports::ReportFileOf(const QTreeWidgetItem* node) const
 void TfrmReports::TreeView1Change()
 {
     QTreeWidgetItem* node = TreeView1->currentItem();
-    if (!node || node->data(0, kFolderRole).toBool())
+    if (!node || node->data(0, kFolderRole).toBool() || !QFileInfo::exists(ReportFileOf(node)))
         return;
     try {
         const TReportTemplate report = ReadReportTemplate(ReportFileOf(node));
@@ -426,8 +437,9 @@ QString TfrmReports::SelectedReportFile()
         Warn(Tr("There are no reports to print."));
         return QString();
     }
+    // A folder is no report either (it would be looked for as a file of its name).
     const QTreeWidgetItem* node = TreeView1->currentItem();
-    if (!node || !node->parent()) {
+    if (!node || !node->parent() || node->data(0, kFolderRole).toBool()) {
         Warn(Tr("You must select a report first."));
         return QString();
     }
