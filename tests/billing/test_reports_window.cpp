@@ -1,6 +1,7 @@
 // The reports window driven as a user drives it: the template tree, the filter panel, and the reports
 // it previews, prints, mails and, for invoices, stamps.
 
+#include "billing/report_run.h"
 #include "billing/reports_window.h"
 #include "config/config.h"
 #include "mail/mail.h"
@@ -9,6 +10,7 @@
 #include "reportengine/report_printing.h"
 #include "reportengine/template_file.h"
 #include "tallyhour_db/demo_data.h"
+#include "util/launch.h"
 
 #include "support/database_test.h"
 #include "support/recording_prompter.h"
@@ -137,6 +139,30 @@ public:
 private:
     QTemporaryDir folder_;
     QByteArray saved_;
+};
+
+// Records what would be handed to the desktop, for as long as it lives.
+class TRecordingDesktop : public TDesktop
+{
+public:
+    TRecordingDesktop() : previous_(SetDesktop(this)) {}
+    ~TRecordingDesktop() override { SetDesktop(previous_); }
+    TRecordingDesktop(const TRecordingDesktop&) = delete;
+    TRecordingDesktop& operator=(const TRecordingDesktop&) = delete;
+
+    QList<QUrl> Opened;
+
+    bool OpenUrl(const QUrl& url) override
+    {
+        Opened.append(url);
+        return true;
+    }
+    bool StartDetached(const QString&, const QStringList&) override { return false; }
+    std::optional<QString> RunCommand(const QString&, const QStringList&) override { return std::nullopt; }
+    QStringList ApplicationFolders() override { return {}; }
+
+private:
+    TDesktop* previous_;
 };
 
 } // namespace
@@ -329,6 +355,42 @@ TEST_P(ReportsTree, CustomReportsAreForLevelAOnly)
         Config->SecurityLevel = level;
         auto window = OpenWindow();
         EXPECT_EQ(window->mnuCustomReports->isEnabled(), level == u'A') << QString(level).toStdString();
+    }
+}
+
+TEST_P(ReportsTree, TheDesignerCommandsSaySoUntilThereIsADesigner)
+{
+    TRecordingPrompter prompter;
+    prompter.AnswerButton(idOK).AnswerButton(idOK).AnswerButton(idOK);
+    auto window = OpenWindow();
+    window->findChild<QAction*>("NewReport1")->trigger();
+    window->findChild<QAction*>("EditReport1")->trigger();
+    window->btnEdit->click();
+    EXPECT_EQ(prompter.MessageTexts(), QStringList(3, "The report designer is not available yet."));
+}
+
+// The designer's manual and user guide open from the program's folder when they are installed.
+TEST_P(ReportsTree, TheDesignerHelpOpensWhatIsInstalled)
+{
+    QTemporaryDir programFolder;
+    Config->AppPath = programFolder.path() + u'/';
+    const struct
+    {
+        const char* command;
+        const char* file;
+        const char* missing;
+    } cases[] = {{"Customreporting1", "UserManual-en.pdf", "The Report Designer manual is not installed."},
+                 {"ReportDesigner1", "FRUser.chm", "The Report Designer user guide is not installed."}};
+    for (const auto& c : cases) {
+        TRecordingDesktop desktop;
+        TRecordingPrompter prompter;
+        prompter.AnswerButton(idOK);
+        auto window = OpenWindow();
+        window->findChild<QAction*>(c.command)->trigger();
+        EXPECT_EQ(prompter.MessageTexts(), QStringList{c.missing});
+        WriteFile(programFolder.filePath(c.file));
+        window->findChild<QAction*>(c.command)->trigger();
+        EXPECT_EQ(desktop.Opened, QList<QUrl>{QUrl::fromLocalFile(programFolder.filePath(c.file))}) << c.command;
     }
 }
 
@@ -588,6 +650,10 @@ protected:
         window->SelectClient(client);
         window->SetPagePrinter([this](const TPreparedReport& report) {
             pages_ = report.PageCount();
+            printedText_.clear();
+            for (const TPreparedPage& page : report.pages)
+                for (const TPreparedItem& item : page.items)
+                    printedText_ << item.text;
             ++printed_;
             return true;
         });
@@ -617,6 +683,7 @@ protected:
     QString invoiceReport_;
     int printed_ = 0;
     int pages_ = 0;
+    QStringList printedText_;
 };
 
 TEST_P(ReportsInvoice, ANewNumberIsMadeBeforeTheQuestionAndCancelStampsNothing)
@@ -666,17 +733,47 @@ TEST_P(ReportsInvoice, AHandedInInvoiceTakesOutstandingRowsAndKeepsItsOwn)
     EXPECT_EQ(Text("SELECT COUNT(*) FROM Invoices"), "1") << "no new invoice for a handed-in number";
 }
 
+// The number typed narrows the report's statement as a literal: quotes and backslashes included.
 TEST_P(ReportsInvoice, AnotherNumberTypedLeavesOtherInvoicesAlone)
 {
+    const QString typed = "N'7\\x";
     TRecordingPrompter prompter;
-    prompter.AnswerText("NEW7");
+    prompter.AnswerText(typed);
     auto window = OpenForClient("C2");
     window->PrintReport(invoiceReport_, TPrintType::ptPrint);
 
-    EXPECT_EQ(TimeOn("NEW7"), "8");
-    EXPECT_EQ(ExpensesOn("NEW7"), "40");
+    EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.MessageTexts().join('\n').toStdString();
+    EXPECT_EQ(TimeOn(typed), "8");
+    EXPECT_EQ(ExpensesOn(typed), "40");
+    EXPECT_TRUE(printedText_.contains("Two")) << "the invoice shows its client: " << printedText_.join('|').toStdString();
     EXPECT_EQ(TimeOn("OLD1"), "4");
     EXPECT_EQ(TimeOn("INV0001"), "") << "the offered number was not taken";
+}
+
+// Opening an invoice template for designing asks nothing and changes nothing.
+TEST_P(ReportsInvoice, TheDesignerPathChangesNoData)
+{
+    TRecordingPrompter prompter;
+    for (const QString& handedIn : {QString(), QStringLiteral("OLD1")}) {
+        TReportRun run(DM->Connection(), *Config, invoiceReport_);
+        TInvoiceStep invoice;
+        invoice.number = handedIn;
+        invoice.design = true;
+        invoice.newNumber = [] {
+            ADD_FAILURE() << "no number is handed out for the designer";
+            return QString();
+        };
+        TReportChoices choices;
+        choices.client = "C1";
+        choices.from = kFrom;
+        choices.to = kTo;
+        EXPECT_TRUE(run.Prepare(choices, invoice).has_value());
+        EXPECT_EQ(run.Statement().contains("Invoice = 'OLD1'"), !handedIn.isEmpty()) << run.Statement().toStdString();
+    }
+    EXPECT_TRUE(prompter.Inputs().isEmpty());
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM Invoices"), "1");
+    EXPECT_EQ(TimeOn("OLD1"), "4");
+    EXPECT_EQ(ExpensesOn("OLD1"), "20");
 }
 
 TEST_P(ReportsInvoice, TheStatementAfterPrintingRunsOnlyWhenPrinted)
