@@ -13,9 +13,11 @@
 #include "util/launch.h"
 
 #include "support/database_test.h"
+#include "support/main_window_test.h"
 #include "support/recording_prompter.h"
 #include "support/smtp_test_server.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -27,7 +29,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <optional>
@@ -795,3 +799,33 @@ TEST_P(ReportsInvoice, TheStatementAfterPrintingRunsOnlyWhenPrinted)
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ReportsTree, testing::ValuesIn(SqliteBackend()), BackendName);
 TALLYHOUR_DATABASE_TESTS(ReportsInvoice);
+
+// --- Opening from the main window --------------------------------------------------------------------
+
+class ReportsFromMainWindow : public MainWindowTest
+{
+};
+
+TEST_P(ReportsFromMainWindow, TheReportsCommandAndToolButtonOpenTheWindow)
+{
+    Open();
+    Config->ReportsPath = kLibraryFolder;
+    QAction* reports = Command("report1");
+    ASSERT_TRUE(reports->isEnabled());
+    QStringList opened;
+    const auto closeWhenShown = [&opened] {
+        QTimer::singleShot(0, [&opened] {
+            if (auto* window = qobject_cast<TfrmReports*>(QApplication::activeModalWidget())) {
+                opened << window->windowTitle();
+                window->reject();
+            }
+        });
+    };
+    closeWhenShown();
+    reports->trigger();
+    closeWhenShown();
+    window_->findChild<QToolButton*>("btnReports")->click();
+    EXPECT_EQ(opened, QStringList({"Time Reporting", "Time Reporting"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, ReportsFromMainWindow, testing::ValuesIn(SqliteBackend()), BackendName);
