@@ -1,5 +1,7 @@
 #include "billing/report_run.h"
 
+#include "billing/report_rows.h"
+#include "billing/report_statement.h"
 #include "config/localizer.h"
 #include "data/dialect.h"
 #include "data/report_queries.h"
@@ -7,8 +9,6 @@
 #include "reportengine/report_engine.h"
 #include "reportengine/report_functions.h"
 #include "reportengine/template_file.h"
-#include "billing/report_rows.h"
-#include "billing/report_statement.h"
 #include "util/messages.h"
 #include "util/periods.h"
 #include "util/quor_sql.h"
@@ -63,8 +63,8 @@ TPreparedReport TReportRun::Prepare(const TReportChoices& requested, const QDate
     return PrepareNarrowed(ChoicesAllowed(requested), QString(), now);
 }
 
-std::optional<TPreparedReport> TReportRun::Prepare(const TReportChoices& requested, const TInvoiceStep& invoice,
-                                                   const QDateTime& now)
+std::optional<TPreparedReport> TReportRun::Prepare(const TReportChoices& requested,
+                                                   const TInvoiceStep& invoice, const QDateTime& now)
 {
     const TReportChoices choices = ChoicesAllowed(requested);
     QString invoiceCondition;
@@ -79,7 +79,8 @@ std::optional<TPreparedReport> TReportRun::Prepare(const TReportChoices& request
 
 bool TReportRun::IsInvoiceReport() const
 {
-    return template_->Variable(QStringLiteral("Invoice")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return template_->Variable(QStringLiteral("Invoice"))
+               .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 TPreparedReport TReportRun::PrepareNarrowed(const TReportChoices& choices, const QString& invoiceCondition,

@@ -5,11 +5,11 @@
 // sets and lets the engine lay out the pages. Printing, previewing and exporting the pages are the
 // caller's.
 
+#include "billing/report_filter.h"
 #include "config/config.h"
 #include "reportengine/expression.h"
 #include "reportengine/prepared_report.h"
 #include "reportengine/report_data.h"
-#include "billing/report_filter.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

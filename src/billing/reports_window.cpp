@@ -165,7 +165,8 @@ void TfrmReports::CreateControls()
         return button;
     };
     btnOK = addButton(QStringLiteral("btnOK"), QStringLiteral("&Print"), &TfrmReports::btnOKClick);
-    btnPreview = addButton(QStringLiteral("btnPreview"), QStringLiteral("Pre&view"), &TfrmReports::btnPreviewClick);
+    btnPreview =
+        addButton(QStringLiteral("btnPreview"), QStringLiteral("Pre&view"), &TfrmReports::btnPreviewClick);
     btnPreview->setDefault(true);
     btnEdit = addButton(QStringLiteral("btnEdit"), QStringLiteral("&Edit"), &TfrmReports::btnEditClick);
     btnHelp = addButton(QStringLiteral("btnHelp"), QStringLiteral("&Help"), nullptr);
@@ -185,13 +186,17 @@ void TfrmReports::CreateMenus(QMenuBar* menuBar)
     };
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    add(file, QStringLiteral("PrintSetup1"), QStringLiteral("Print &Setup"), {}, &TfrmReports::PrintSetup1Click);
+    add(file, QStringLiteral("PrintSetup1"), QStringLiteral("Print &Setup"), {},
+        &TfrmReports::PrintSetup1Click);
     add(file, QStringLiteral("Print1"), QStringLiteral("&Print"), {}, &TfrmReports::btnOKClick);
-    add(file, QStringLiteral("PrintPreview1"), QStringLiteral("Print Pre&view"), {}, &TfrmReports::btnPreviewClick);
-    add(file, QStringLiteral("EMailReport1"), QStringLiteral("&E-mail Report"), {}, &TfrmReports::EMailReport1Click);
+    add(file, QStringLiteral("PrintPreview1"), QStringLiteral("Print Pre&view"), {},
+        &TfrmReports::btnPreviewClick);
+    add(file, QStringLiteral("EMailReport1"), QStringLiteral("&E-mail Report"), {},
+        &TfrmReports::EMailReport1Click);
     add(file, QStringLiteral("RefreshReportList1"), QStringLiteral("&Refresh Report List"), {},
         &TfrmReports::BuildReportTree);
-    add(file, QStringLiteral("Close1"), QStringLiteral("&Close"), QKeySequence(Qt::Key_Escape), &TfrmReports::reject);
+    add(file, QStringLiteral("Close1"), QStringLiteral("&Close"), QKeySequence(Qt::Key_Escape),
+        &TfrmReports::reject);
 
     mnuCustomReports = menuBar->addMenu(QStringLiteral("Custom &Reports"));
     mnuCustomReports->setObjectName(QStringLiteral("CustomReports1"));
@@ -199,10 +204,10 @@ void TfrmReports::CreateMenus(QMenuBar* menuBar)
         &TfrmReports::NewReport1Click);
     add(mnuCustomReports, QStringLiteral("EditReport1"), QStringLiteral("&Edit Report"), Qt::ALT | Qt::Key_E,
         &TfrmReports::EditReport1Click);
-    add(mnuCustomReports, QStringLiteral("PrintReport2"), QStringLiteral("&Print Report"), Qt::ALT | Qt::Key_P,
-        &TfrmReports::PrintReport2Click);
-    add(mnuCustomReports, QStringLiteral("PreviewReport1"), QStringLiteral("Pre&view Report"), Qt::ALT | Qt::Key_V,
-        &TfrmReports::PreviewReport1Click);
+    add(mnuCustomReports, QStringLiteral("PrintReport2"), QStringLiteral("&Print Report"),
+        Qt::ALT | Qt::Key_P, &TfrmReports::PrintReport2Click);
+    add(mnuCustomReports, QStringLiteral("PreviewReport1"), QStringLiteral("Pre&view Report"),
+        Qt::ALT | Qt::Key_V, &TfrmReports::PreviewReport1Click);
 
     QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -418,14 +423,15 @@ void TfrmReports::EnableListsForStatement(const QString& statement)
     cboDivision->setEnabled(IsAdministrator() &&
                             MentionsAny(sql, {"divisions", "employees", "holidays", "projects"}));
     const bool ownTimeOnly = Config->SecurityLevel != u'A' && Config->SecurityLevel != u'M';
-    cboEmployee->setEnabled(!ownTimeOnly && MentionsAny(sql, {"employeetime", "audit", "employeeprojects",
-                                                              "employees", "employeetasks", "estimates",
-                                                              "expenses"}));
+    cboEmployee->setEnabled(!ownTimeOnly &&
+                            MentionsAny(sql, {"employeetime", "audit", "employeeprojects", "employees",
+                                              "employeetasks", "estimates", "expenses"}));
     cboClient->setEnabled(
         MentionsAny(sql, {"clients", "employeetime", "estimates", "expenses", "invoices", "projects"}));
-    cboProject->setEnabled(MentionsAny(
-        sql, {"employeeprojects", "employeetime", "estimates", "expenses", "projects", "tasks"}));
-    cboTask->setEnabled(MentionsAny(sql, {"employeetasks", "employeetime", "estimates", "expenses", "tasks"}));
+    cboProject->setEnabled(
+        MentionsAny(sql, {"employeeprojects", "employeetime", "estimates", "expenses", "projects", "tasks"}));
+    cboTask->setEnabled(
+        MentionsAny(sql, {"employeetasks", "employeetime", "estimates", "expenses", "tasks"}));
     cboPhase->setEnabled(MentionsAny(sql, {"employeetime", "phases"}));
     cboAction->setEnabled(MentionsAny(sql, {"employeetime", "actions"}));
     cboStatus->setEnabled(sql.contains(QLatin1String("employeetime")));
@@ -534,7 +540,9 @@ void TfrmReports::PrintReport(const QString& sReportFile, TPrintType PrintType)
         choices.to = dedtTo->date();
         TInvoiceStep invoice;
         invoice.number = Invoice;
-        invoice.newNumber = [] { return NextInvoiceNumber(*DM, Config->InvoicePrefix, QDate::currentDate()); };
+        invoice.newNumber = [] {
+            return NextInvoiceNumber(*DM, Config->InvoicePrefix, QDate::currentDate());
+        };
         std::optional<TPreparedReport> report = run.Prepare(choices, invoice);
         if (!report)
             return;
@@ -575,7 +583,8 @@ void TfrmReports::MailReport(const TPreparedReport& report, const QString& repor
     mail.Too.clear();
     QString address;
     for (;;) {
-        if (!InputQuery(Tr("Enter EMail"), Tr("Enter email address of person report is to be sent to."), address))
+        if (!InputQuery(Tr("Enter EMail"), Tr("Enter email address of person report is to be sent to."),
+                        address))
             return;
         if (!IsInvalidEmailAddress(address))
             break;

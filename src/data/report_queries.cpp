@@ -30,8 +30,9 @@ void StampOutstandingRows(const QSqlDatabase& database, const QString& table, co
 {
     const QString outstandingOrThis =
         QStringLiteral("(Invoice IS NULL OR Invoice = '' OR Invoice = :thisInvoice)");
-    const QString where =
-        condition.isEmpty() ? outstandingOrThis : QStringLiteral("(%1) AND %2").arg(condition, outstandingOrThis);
+    const QString where = condition.isEmpty()
+                              ? outstandingOrThis
+                              : QStringLiteral("(%1) AND %2").arg(condition, outstandingOrThis);
     QSqlQuery query(database);
     Execute(query, QStringLiteral("UPDATE %1 SET Invoice = :invoice WHERE %2").arg(table, where),
             {{QStringLiteral(":invoice"), invoice}, {QStringLiteral(":thisInvoice"), invoice}});

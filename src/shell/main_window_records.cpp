@@ -98,8 +98,6 @@ void TfrmTimeSheet::ManageExpenseTypes1Click()
     ShowRecordWindow<TfrmManageExpenseTypes>(this);
 }
 
-// The estimates of the employee chosen (everyone's without one), opened on the accounts of the
-// grid's current row.
 void TfrmTimeSheet::report1Click()
 {
     if (!DatabaseReady())
@@ -108,6 +106,8 @@ void TfrmTimeSheet::report1Click()
     window.exec();
 }
 
+// The estimates of the employee chosen (everyone's without one), opened on the accounts of the
+// grid's current row.
 void TfrmTimeSheet::ManageEstimates1Click()
 {
     if (!DatabaseReady())

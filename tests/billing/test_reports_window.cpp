@@ -29,9 +29,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <optional>
@@ -265,8 +265,9 @@ TEST_P(ReportsTree, SaysWhyThereIsNothingToRun)
     window->btnOK->click();
     Select(*window, {"Hours"});
     window->btnOK->click();
-    EXPECT_EQ(prompter.MessageTexts(), QStringList({"You must select a report first.", "You must select a report first.",
-                                                    "You must select a report first."}));
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"You must select a report first.", "You must select a report first.",
+                           "You must select a report first."}));
 }
 
 TEST_P(ReportsTree, AMissingFolderWithoutDefaultIsReported)
@@ -394,7 +395,8 @@ TEST_P(ReportsTree, TheDesignerHelpOpensWhatIsInstalled)
         EXPECT_EQ(prompter.MessageTexts(), QStringList{c.missing});
         WriteFile(programFolder.filePath(c.file));
         window->findChild<QAction*>(c.command)->trigger();
-        EXPECT_EQ(desktop.Opened, QList<QUrl>{QUrl::fromLocalFile(programFolder.filePath(c.file))}) << c.command;
+        EXPECT_EQ(desktop.Opened, QList<QUrl>{QUrl::fromLocalFile(programFolder.filePath(c.file))})
+            << c.command;
     }
 }
 
@@ -518,10 +520,12 @@ TEST_P(ReportsOnDemo, PrintedReportShowsTheChosenClientsSums)
 
     const QString text = PdfText(pdf);
     const QString hours = Hours(ClientHours(client_));
-    EXPECT_EQ(LineStartingWith(text, "Client " + client_ + " total").section(' ', -1), hours) << text.toStdString();
+    EXPECT_EQ(LineStartingWith(text, "Client " + client_ + " total").section(' ', -1), hours)
+        << text.toStdString();
     EXPECT_EQ(LineStartingWith(text, "Total hours").section(' ', -1), hours) << text.toStdString();
     const QString other = clients_.back();
-    EXPECT_TRUE(LineStartingWith(text, "Client " + other + " total").isEmpty()) << "the client filter applies";
+    EXPECT_TRUE(LineStartingWith(text, "Client " + other + " total").isEmpty())
+        << "the client filter applies";
 }
 
 TALLYHOUR_DATABASE_TESTS(ReportsOnDemo);
@@ -537,7 +541,8 @@ protected:
         if (HasFatalFailure())
             return;
         Exec("INSERT INTO Employees (EmployeeID, Name) VALUES ('E1', 'Erin')");
-        QFile::copy(kLibraryFolder + "Administration/Employee List.fr3", ReportsFolder() + "/Employee List.fr3");
+        QFile::copy(kLibraryFolder + "Administration/Employee List.fr3",
+                    ReportsFolder() + "/Employee List.fr3");
         Config->Mail->HostAddress = "127.0.0.1";
         Config->Mail->From = "office@example.com";
     }
@@ -668,8 +673,8 @@ protected:
     QString RowsOn(const QString& table, const QString& column, const QString& invoice) const
     {
         QSqlQuery query(DM->Connection());
-        EXPECT_TRUE(query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE Invoice = :invoice ORDER BY %1")
-                                      .arg(column, table)));
+        EXPECT_TRUE(query.prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE Invoice = :invoice ORDER BY %1").arg(column, table)));
         query.bindValue(":invoice", invoice);
         EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
         QStringList values;
@@ -749,7 +754,8 @@ TEST_P(ReportsInvoice, AnotherNumberTypedLeavesOtherInvoicesAlone)
     EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.MessageTexts().join('\n').toStdString();
     EXPECT_EQ(TimeOn(typed), "8");
     EXPECT_EQ(ExpensesOn(typed), "40");
-    EXPECT_TRUE(printedText_.contains("Two")) << "the invoice shows its client: " << printedText_.join('|').toStdString();
+    EXPECT_TRUE(printedText_.contains("Two"))
+        << "the invoice shows its client: " << printedText_.join('|').toStdString();
     EXPECT_EQ(TimeOn("OLD1"), "4");
     EXPECT_EQ(TimeOn("INV0001"), "") << "the offered number was not taken";
 }
@@ -772,7 +778,8 @@ TEST_P(ReportsInvoice, TheDesignerPathChangesNoData)
         choices.from = kFrom;
         choices.to = kTo;
         EXPECT_TRUE(run.Prepare(choices, invoice).has_value());
-        EXPECT_EQ(run.Statement().contains("Invoice = 'OLD1'"), !handedIn.isEmpty()) << run.Statement().toStdString();
+        EXPECT_EQ(run.Statement().contains("Invoice = 'OLD1'"), !handedIn.isEmpty())
+            << run.Statement().toStdString();
     }
     EXPECT_TRUE(prompter.Inputs().isEmpty());
     EXPECT_EQ(Text("SELECT COUNT(*) FROM Invoices"), "1");
