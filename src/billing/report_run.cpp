@@ -1,11 +1,14 @@
 #include "billing/report_run.h"
 
+#include "billing/report_rows.h"
+#include "billing/report_statement.h"
+#include "config/localizer.h"
+#include "data/dialect.h"
 #include "data/report_queries.h"
+#include "data/sql.h"
 #include "reportengine/report_engine.h"
 #include "reportengine/report_functions.h"
 #include "reportengine/template_file.h"
-#include "billing/report_rows.h"
-#include "billing/report_statement.h"
 #include "util/messages.h"
 #include "util/periods.h"
 #include "util/quor_sql.h"
@@ -57,13 +60,41 @@ TReportRun::~TReportRun() = default;
 
 TPreparedReport TReportRun::Prepare(const TReportChoices& requested, const QDateTime& now)
 {
+    return PrepareNarrowed(ChoicesAllowed(requested), QString(), now);
+}
+
+std::optional<TPreparedReport> TReportRun::Prepare(const TReportChoices& requested,
+                                                   const TInvoiceStep& invoice, const QDateTime& now)
+{
     const TReportChoices choices = ChoicesAllowed(requested);
+    QString invoiceCondition;
+    if (IsInvoiceReport()) {
+        const std::optional<QString> condition = RunInvoiceStep(choices, invoice);
+        if (!condition)
+            return std::nullopt;
+        invoiceCondition = *condition;
+    }
+    return PrepareNarrowed(choices, invoiceCondition, now);
+}
+
+bool TReportRun::IsInvoiceReport() const
+{
+    return template_->Variable(QStringLiteral("Invoice"))
+               .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+TPreparedReport TReportRun::PrepareNarrowed(const TReportChoices& choices, const QString& invoiceCondition,
+                                            const QDateTime& now)
+{
     statement_ = PrepareReportStatement(template_->Variable(QStringLiteral("SQL")), dialect_.Class,
                                         config_.StartOfWeek);
+    statement_ = AddWhere(statement_, invoiceCondition);
     filter_ = BuildReportFilter(statement_, choices, FilterContext());
     SetVariables(choices, now);
     statement_ = AddWhere(statement_, filter_.condition);
     detailStatement_ = template_->Variable(QStringLiteral("SubSQL"));
+    if (!detailStatement_.isEmpty())
+        detailStatement_ = AddWhere(detailStatement_, invoiceCondition);
     databaseErrors_.clear();
     OpenMaster();
     OpenDetail(QVariant(QMetaType(QMetaType::QString)));
@@ -89,6 +120,36 @@ void TReportRun::RunAfterPrinting()
     // Run as written: no placeholders are looked for in the template's own statement.
     if (!query.exec(ReplaceTrueFalseWords(statement)))
         throw EDatabaseError(query.lastError().text(), query.lastError());
+}
+
+std::optional<QString> TReportRun::RunInvoiceStep(const TReportChoices& choices, const TInvoiceStep& invoice)
+{
+    QString number = invoice.number;
+    if (invoice.design) {
+        if (number.isEmpty())
+            return QString();
+    } else {
+        if (number.isEmpty())
+            number = invoice.newNumber();
+        // An emptied number would stamp rows with no invoice at all: taken as a cancel.
+        if (!InputQuery(TranslateMsg(QStringLiteral("Accept Invoice")),
+                        TranslateMsg(QStringLiteral("Accept Invoice or enter new one")), number) ||
+            number.trimmed().isEmpty())
+            return std::nullopt;
+        StampInvoice(choices, number);
+    }
+    return QStringLiteral("Invoice = ") + SqlTextLiteral(dialect_, number);
+}
+
+void TReportRun::StampInvoice(const TReportChoices& choices, const QString& number)
+{
+    const TReportFilterContext context = FilterContext();
+    const QString timeFilter = BuildReportFilter(QStringLiteral("EmployeeTime"), choices, context).condition;
+    const QString expenseFilter = BuildReportFilter(QStringLiteral("Expenses"), choices, context).condition;
+    TTransaction transaction(database_);
+    StampOutstandingRows(database_, QStringLiteral("EmployeeTime"), number, timeFilter);
+    StampOutstandingRows(database_, QStringLiteral("Expenses"), number, expenseFilter);
+    transaction.Commit();
 }
 
 TReportChoices TReportRun::ChoicesAllowed(const TReportChoices& choices) const

@@ -5,15 +5,17 @@
 // sets and lets the engine lay out the pages. Printing, previewing and exporting the pages are the
 // caller's.
 
+#include "billing/report_filter.h"
 #include "config/config.h"
 #include "reportengine/expression.h"
 #include "reportengine/prepared_report.h"
 #include "reportengine/report_data.h"
-#include "billing/report_filter.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The period a report shows when none is remembered, by the timesheet entry period: today alone
 // (daily), the current week (weekly), two weeks from the current week's start (bi-weekly) or the
@@ -24,6 +26,18 @@ struct TReportPeriod
     QDate to;
 };
 TReportPeriod DefaultReportPeriod(int timesheetEntryPeriod, int startOfWeek, const QDate& today);
+
+// How a run treats a template marked as an invoice report (its variable Invoice is "true").
+struct TInvoiceStep
+{
+    // The invoice handed in by the billing window; empty for a new one.
+    QString number;
+    // Hands out a new invoice number with its Invoices row made.
+    std::function<QString()> newNumber;
+    // The template is opened for designing: nothing is asked and no data changes, so no number is
+    // handed out and no row stamped; a handed-in number still narrows the statement.
+    bool design = false;
+};
 
 class TReportRun
 {
@@ -43,6 +57,16 @@ public:
     TPreparedReport Prepare(const TReportChoices& choices,
                             const QDateTime& now = QDateTime::currentDateTime());
 
+    // As Prepare, and for an invoice report first the invoice step: the number (handed in or new)
+    // is offered for editing ("Accept Invoice"), the outstanding time records and expenses the
+    // filter selects are stamped with it in one transaction, and the statements are narrowed to it.
+    // No value when the user cancelled the question (a new number's Invoices row stays). Rows
+    // already on another invoice are never moved. Throws EDatabaseError when the stamping fails.
+    std::optional<TPreparedReport> Prepare(const TReportChoices& choices, const TInvoiceStep& invoice,
+                                           const QDateTime& now = QDateTime::currentDateTime());
+
+    bool IsInvoiceReport() const;
+
     // Runs the template's varExecSQL, once the report has been printed. Throws EDatabaseError.
     void RunAfterPrinting();
 
@@ -57,6 +81,11 @@ public:
     const TFunctionRegistry& Functions() const { return functions_; }
 
 private:
+    TPreparedReport PrepareNarrowed(const TReportChoices& choices, const QString& invoiceCondition,
+                                    const QDateTime& now);
+    // The invoice condition; no value when the user cancelled.
+    std::optional<QString> RunInvoiceStep(const TReportChoices& choices, const TInvoiceStep& invoice);
+    void StampInvoice(const TReportChoices& choices, const QString& number);
     TReportChoices ChoicesAllowed(const TReportChoices& choices) const;
     TReportFilterContext FilterContext() const;
     void SetVariables(const TReportChoices& choices, const QDateTime& now);

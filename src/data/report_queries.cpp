@@ -25,6 +25,19 @@ QStringList DivisionEmployeeIDs(const QSqlDatabase& database, const QString& div
     return employees;
 }
 
+void StampOutstandingRows(const QSqlDatabase& database, const QString& table, const QString& invoice,
+                          const QString& condition)
+{
+    const QString outstandingOrThis =
+        QStringLiteral("(Invoice IS NULL OR Invoice = '' OR Invoice = :thisInvoice)");
+    const QString where = condition.isEmpty()
+                              ? outstandingOrThis
+                              : QStringLiteral("(%1) AND %2").arg(condition, outstandingOrThis);
+    QSqlQuery query(database);
+    Execute(query, QStringLiteral("UPDATE %1 SET Invoice = :invoice WHERE %2").arg(table, where),
+            {{QStringLiteral(":invoice"), invoice}, {QStringLiteral(":thisInvoice"), invoice}});
+}
+
 std::optional<QChar> AcceptedLoginLevel(const QSqlDatabase& database, const TDialect& dialect,
                                         const QString& employee, const QString& password,
                                         const QString& sqlTrue)

@@ -180,7 +180,7 @@ void TfrmTimeSheet::CreateCommands()
         {"SynchwithPocketPC1", "S&ync with Pocket PC", none, File, kNoTool, nullptr, false, kMenuSeparator},
         {"Exit1", "E&xit", none, File, kNoTool, &T::Exit1Click, true},
         {"report1", "&Reports", alt(Qt::Key_R), TMenuOf::View,
-         Tool("btnReports", "Reports", "Timesheet reports"), nullptr},
+         Tool("btnReports", "Reports", "Timesheet reports"), &T::report1Click, true},
         {"DataManager1", "&Data Manager", alt(Qt::Key_D), Tools,
          Tool("btnDataManager", "Data Manager", "View Data Manager"), &T::DataManager1Click, false,
          kToolBarSeparator},

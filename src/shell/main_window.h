@@ -109,6 +109,7 @@ private:
     void Expenses1Click() {}
 
     // --- Commands that open the record windows (main_window_records.cpp)
+    void report1Click();
     void ManageEmployees1Click();
     void ManageEmployeeProjects1Click();
     void ManageEmployeeTasks1Click();

@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 
 #include "billing/billing_window.h"
+#include "billing/reports_window.h"
 #include "config/config.h"
 #include "data/data_module.h"
 #include "masterdata/manage_actions_window.h"
@@ -96,6 +97,14 @@ void TfrmTimeSheet::ManageEquipment1Click()
 void TfrmTimeSheet::ManageExpenseTypes1Click()
 {
     ShowRecordWindow<TfrmManageExpenseTypes>(this);
+}
+
+void TfrmTimeSheet::report1Click()
+{
+    if (!DatabaseReady())
+        return;
+    TfrmReports window(this);
+    window.exec();
 }
 
 // The estimates of the employee chosen (everyone's without one), opened on the accounts of the
