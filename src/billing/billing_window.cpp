@@ -1,5 +1,6 @@
 #include "billing/billing_window.h"
 
+#include "billing/reports_window.h"
 #include "config/config.h"
 #include "config/localizer.h"
 #include "data/data_module.h"
@@ -631,10 +632,24 @@ void TfrmBilling::RunInvoiceReport(bool preview)
     request.To = chkAllOutstanding->isChecked() ? kLatestReportDate : dedtTo->date();
     request.Invoice = edtInvoice->text().trimmed();
     request.Preview = preview;
-    if (!PrintInvoiceReport)
-        return;
     const TWaitCursor waiting;
-    PrintInvoiceReport(request);
+    if (PrintInvoiceReport)
+        PrintInvoiceReport(request);
+    else
+        PrintThroughReportsWindow(request);
+}
+
+// The reports window runs the invoice template with this invoice, client and period, as it runs any
+// report; it stays hidden and lives as long as this window.
+void TfrmBilling::PrintThroughReportsWindow(const TInvoiceReportRequest& request)
+{
+    if (!reports_)
+        reports_ = new TfrmReports(this);
+    reports_->SelectClient(request.ClientID);
+    reports_->SetPeriod(request.From, request.To);
+    reports_->Invoice = request.Invoice;
+    reports_->PrintReport(request.TemplateFile, request.Preview ? TfrmReports::TPrintType::ptPreview
+                                                                : TfrmReports::TPrintType::ptPrint);
 }
 
 void TfrmBilling::btnPreviewClick()

@@ -4,17 +4,21 @@
 //
 //     TfrmBilling window(owner);
 //     window.Client = cboClient->CurrentID();
-//     window.PrintInvoiceReport = [&](const TInvoiceReportRequest& request) { ... };
 //     window.exec();
+//
+// The invoice report runs through a hidden reports window of the billing window's own, unless
+// PrintInvoiceReport is given (tests see the request instead).
 
 #include "data/invoices_store.h"
 
 #include <QDate>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
 class QAction;
+class TfrmReports;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -52,8 +56,8 @@ public:
     bool Modified = false;
     // The last load came from a double-click.
     bool DblClicked = false;
-    // Runs the invoice report (the reports window does it); the window checks the template and the
-    // period first.
+    // Runs the invoice report in place of the hidden reports window; the window checks the template and
+    // the period first.
     std::function<void(const TInvoiceReportRequest&)> PrintInvoiceReport;
 
     // Runs once, when the window is first shown: lists, grids, filter dates.
@@ -134,7 +138,10 @@ private:
     TInvoice InvoiceOfFields() const;
     TBillingFilter FilterOfFields() const;
     void RunInvoiceReport(bool preview);
+    void PrintThroughReportsWindow(const TInvoiceReportRequest& request);
     void CloseGrids();
+
+    QPointer<TfrmReports> reports_; // hidden; made at the first invoice report
 
     bool created_ = false;
     bool filling_ = false;
