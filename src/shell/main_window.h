@@ -107,7 +107,6 @@ private:
     // them disabled until they are.
     void DataManager1Click() {}
     void Billing1Click() {}
-    void Expenses1Click() {}
 
     // --- Commands that open the record windows (main_window_records.cpp)
     void ManageEmployees1Click();
@@ -123,6 +122,7 @@ private:
     void ManageExpenseTypes1Click();
     void ManageEstimates1Click();
     void ManageLeaveRequests1Click();
+    void Expenses1Click();
 
     // --- Initialisation, login and command availability (main_window_login.cpp)
     void Login1Click();
