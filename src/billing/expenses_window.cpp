@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -56,6 +57,15 @@ void FillWithEmptyFirst(TLookupList& list, const std::function<void(TLookupList&
     for (int column = 0; column < TLookupList::kColumnCount; ++column)
         list.SetColumnWidth(column, filled.ColumnWidth(column));
     list.EndUpdate();
+}
+
+// Fixed notation: two decimals in the user's format without group separators, so that the amount
+// reads back as the same number.
+QString AmountText(double amount)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(amount, 'f', 2);
 }
 
 QDate DateOrToday(const QVariant& value)
@@ -425,7 +435,7 @@ void TfrmExpenses::LoadCurrentRow()
         FillTasks();
         ChooseID(cboTask, value("TaskID").toString());
         edtInvoice->setText(value("Invoice").toString());
-        edtAmount->setText(TwoDecimals(value("Amount").toDouble()));
+        edtAmount->setText(AmountText(value("Amount").toDouble()));
         ChooseID(cboExpenseType, value("ExpenseType").toString());
     } catch (...) {
         HandleUnexpectedError(std::current_exception());
@@ -464,7 +474,7 @@ bool TfrmExpenses::NormaliseAmount()
     try {
         const double amount = ExtractNumber(edtAmount->text());
         const QScopedValueRollback filling(filling_, true);
-        edtAmount->setText(TwoDecimals(amount));
+        edtAmount->setText(AmountText(amount));
         return true;
     } catch (const EConvertError& error) {
         Warn(ExceptionText(error));
