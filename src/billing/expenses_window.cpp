@@ -162,7 +162,6 @@ void TfrmExpenses::CreateControls()
     connect(Deleteexpense1, &QAction::triggered, this, [this] { Deleteexpense1Click(); });
     connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
     // OK is also the cancel button: Escape closes the window through done() as OK does.
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -292,6 +291,7 @@ void TfrmExpenses::showEvent(QShowEvent* event)
 
 void TfrmExpenses::FormShow()
 {
+    // The form kit connects the help button and F1 to btnHelpClick's page.
     PrepareForm(this, {.HelpContext = kHelpContext, .HelpButton = btnHelp});
     SetTermLabels();
     {
@@ -429,7 +429,6 @@ void TfrmExpenses::LoadCurrentRow()
         edtUserID->setText(value("EmployeeID").toString());
         ChooseID(cboClient, value("ClientID").toString());
         // The project and task lists offer what belongs to the loaded client and project.
-        ChooseID(cboProject, value("ProjectID").toString());
         FillProjects();
         ChooseID(cboProject, value("ProjectID").toString());
         FillTasks();
