@@ -206,11 +206,11 @@ void TfrmTimeSheet::CreateCommands()
         {"ManageEstimates1", "Manage E&stimates", none, Tools, kNoTool, &T::ManageEstimates1Click, true},
         {"ManageExpenseTypes1", "Manage Expense T&ypes", none, Tools, kNoTool, &T::ManageExpenseTypes1Click,
          true},
-        {"Expenses1", "Manage E&xpenses", alt(Qt::Key_X), Tools, kNoTool, &T::Expenses1Click},
+        {"Expenses1", "Manage E&xpenses", alt(Qt::Key_X), Tools, kNoTool, &T::Expenses1Click, true},
         // The expenses tool button stays enabled while the menu item follows the level: it needs a
         // command of its own.
         {"ToolButton2", "Expenses", none, TMenuOf::None, Tool("ToolButton2", "Expenses", "Manage Expenses"),
-         &T::Expenses1Click},
+         &T::Expenses1Click, true},
         {"ManageLeaveRequests1", "Manage &Leave Requests", none, Tools, kNoTool,
          &T::ManageLeaveRequests1Click, true, kMenuSeparator},
         {"Options1", "&Options", alt(Qt::Key_O), Tools,

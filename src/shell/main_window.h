@@ -103,10 +103,9 @@ private:
     void OtherQuorvanesoftware1Click();
     void AboutTallyhour1Click();
     void StartRemindersWhenSwitchedOn();
-    // The windows these commands open are not part of the program yet; the table of commands keeps
-    // them disabled until they are.
+    // The window this command opens is not part of the program yet; the table of commands keeps it
+    // disabled until it is.
     void DataManager1Click() {}
-    void Expenses1Click() {}
 
     // --- Commands that open the record windows (main_window_records.cpp)
     void report1Click();
@@ -124,6 +123,7 @@ private:
     void ManageEstimates1Click();
     void ManageLeaveRequests1Click();
     void Billing1Click();
+    void Expenses1Click();
 
     // --- Initialisation, login and command availability (main_window_login.cpp)
     void Login1Click();

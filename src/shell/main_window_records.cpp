@@ -5,8 +5,10 @@
 #include "shell/main_window.h"
 
 #include "billing/billing_window.h"
+#include "billing/expenses_window.h"
 #include "billing/reports_window.h"
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/data_module.h"
 #include "masterdata/manage_actions_window.h"
 #include "masterdata/manage_client_window.h"
@@ -22,6 +24,7 @@
 #include "masterdata/manage_tasks_window.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
+#include "util/messages.h"
 
 namespace {
 
@@ -137,5 +140,26 @@ void TfrmTimeSheet::Billing1Click()
         return;
     TfrmBilling window(this);
     window.Client = cboClient->CurrentID();
+    window.exec();
+}
+
+// The expenses of the employee chosen in the week shown, opened on the account of the grid row the
+// user stands on. An ordinary user without an employee chosen has no expenses to see.
+void TfrmTimeSheet::Expenses1Click()
+{
+    const QChar level = Config->SecurityLevel;
+    if (Config->EmployeeID.isEmpty() && (level == u'U' || level.isNull() || level.isSpace())) {
+        MsgBox(TranslateMsg(QStringLiteral("An employee must be selected before viewing expense data.")),
+               mbOK | mbIconWarning);
+        return;
+    }
+    if (!DatabaseReady())
+        return;
+    TfrmExpenses window(this);
+    window.Client = AccountID(kClientColumn, iARow);
+    window.Project = AccountID(kProjectColumn, iARow);
+    window.Task =
+        Config->ManualTaskEntry ? sgTimeSheet->Cells(kTaskColumn, iARow) : AccountID(kTaskColumn, iARow);
+    window.ShowExpensesOf(Config->EmployeeID, timesheet_.PeriodStart());
     window.exec();
 }
