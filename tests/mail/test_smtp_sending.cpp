@@ -4,6 +4,7 @@
 #include "support/smtp_test_server.h"
 #include "support/test_certificate.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 
 namespace {
@@ -343,6 +344,126 @@ TEST_F(SmtpStartTls, ServerWithoutStartTlsGetsNothing)
     EXPECT_TRUE(server.CommandsStartingWith("AUTH").isEmpty());
     EXPECT_TRUE(server.CommandsStartingWith("MAIL").isEmpty());
     EXPECT_TRUE(LastMailError().contains(QStringLiteral("STARTTLS"))) << LastMailError().toStdString();
+}
+
+// The login follows what the server offers: LOGIN when it can, PLAIN only inside TLS.
+struct TLoginCase
+{
+    const char* Offered;
+    bool StartTls;
+    const char* SentMechanism; // nullptr when no login may be tried
+    const char* ErrorMentions; // in the error when nothing is sent
+};
+
+void PrintTo(const TLoginCase& c, std::ostream* out)
+{
+    *out << "offered " << c.Offered << (c.StartTls ? " over STARTTLS" : " in the clear");
+}
+
+class SmtpLogin : public SmtpStartTls, public ::testing::WithParamInterface<TLoginCase>
+{
+protected:
+    TSmtpServerBehaviour Offering(const TLoginCase& c) const
+    {
+        TSmtpServerBehaviour behaviour;
+        behaviour.OfferStartTls = true;
+        behaviour.AuthMechanisms = c.Offered;
+        return behaviour;
+    }
+
+    void UseTls(bool startTls)
+    {
+        mail.SMTPType = startTls ? 2 : 0;
+        mail.SSLSocket.CaFile = TrustedCertificateFile();
+    }
+};
+
+// The login name and password of the AUTH command as the server read them, as "name|password".
+QByteArray Credentials(const TSmtpTestServer& server)
+{
+    for (const TSmtpConversation& conversation : server.Conversations()) {
+        const qsizetype auth = conversation.Commands.indexOf(server.CommandsStartingWith("AUTH").value(0));
+        if (auth >= 0 && conversation.Commands[auth] == "AUTH LOGIN")
+            return QByteArray::fromBase64(conversation.Commands.value(auth + 1)) + '|' +
+                   QByteArray::fromBase64(conversation.Commands.value(auth + 2));
+        if (auth >= 0) // PLAIN: the identity to act as (none here), the name and the password
+            return QByteArray::fromBase64(conversation.Commands.value(auth + 1)).split('\0').mid(1).join('|');
+    }
+    return {};
+}
+
+TEST_P(SmtpLogin, MechanismFollowsTheOffer)
+{
+    const TLoginCase& c = GetParam();
+    TSmtpTestServer server(Offering(c));
+    UseServer(server);
+    UseTls(c.StartTls);
+
+    const bool sent = mail.SendEmail();
+
+    const QList<QByteArray> auth = server.CommandsStartingWith("AUTH");
+    if (c.SentMechanism == nullptr) {
+        EXPECT_FALSE(sent);
+        EXPECT_TRUE(auth.isEmpty()) << auth.join(" | ").toStdString();
+        EXPECT_TRUE(server.CommandsStartingWith("MAIL").isEmpty());
+        EXPECT_TRUE(LastMailError().contains(QLatin1String(c.ErrorMentions)))
+            << LastMailError().toStdString();
+        EXPECT_EQ(MailLogLines(), QStringList{LastMailError()});
+        return;
+    }
+    ASSERT_TRUE(sent) << LastMailError().toStdString();
+    EXPECT_EQ(auth, QList<QByteArray>{"AUTH " + QByteArray(c.SentMechanism)});
+    EXPECT_EQ(Credentials(server), QStringLiteral("mailer|secret").toUtf8());
+    ASSERT_FALSE(server.Conversations().isEmpty());
+    const TSmtpConversation delivered = server.Conversations().last();
+    EXPECT_EQ(delivered.Encrypted, c.StartTls);
+    EXPECT_EQ(ReadMime(delivered.Data).DecodedHeader("Subject"), mail.Subject);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mail, SmtpLogin,
+                         ::testing::Values(TLoginCase{"LOGIN PLAIN", false, "LOGIN", nullptr},
+                                           TLoginCase{"PLAIN LOGIN", true, "LOGIN", nullptr},
+                                           TLoginCase{"PLAIN", true, "PLAIN", nullptr},
+                                           TLoginCase{"PLAIN", false, nullptr, "STARTTLS"},
+                                           TLoginCase{"CRAM-MD5 XOAUTH2", true, nullptr,
+                                                      "CRAM-MD5 XOAUTH2"}));
+
+TEST_F(SmtpStartTls, RefusedLoginIsReportedInTheServersWords)
+{
+    const QByteArray refusal = "535 5.7.8 Error: authentication failed: bad credentials";
+    for (const QByteArray offered : {"LOGIN", "PLAIN"}) {
+        TSmtpServerBehaviour behaviour = OfferingStartTls();
+        behaviour.AuthMechanisms = offered;
+        behaviour.LoginRefusal = refusal;
+        TSmtpTestServer server(behaviour);
+        UseServer(server);
+        mail.SSLSocket.CaFile = TrustedCertificateFile();
+
+        EXPECT_FALSE(mail.SendEmail()) << offered.toStdString();
+
+        EXPECT_EQ(LastMailError(), QString::fromLatin1(refusal)) << offered.toStdString();
+        EXPECT_EQ(server.CommandsStartingWith("AUTH").size(), 1) << offered.toStdString();
+        EXPECT_TRUE(server.CommandsStartingWith("MAIL").isEmpty()) << offered.toStdString();
+    }
+}
+
+TEST_F(SmtpStartTls, PortSpeakingTlsFromTheStartFailsSoonNamingPortAndSecurity)
+{
+    TSmtpServerBehaviour behaviour;
+    behaviour.ImplicitTls = true;
+    TSmtpTestServer server(behaviour);
+    UseServer(server);
+    mail.SSLSocket.CaFile = TrustedCertificateFile();
+    QElapsedTimer clock;
+    clock.start();
+
+    EXPECT_FALSE(mail.SendEmail());
+
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(LastMailError().contains(QStringLiteral("port"))) << LastMailError().toStdString();
+    EXPECT_TRUE(LastMailError().contains(QStringLiteral("security setting")))
+        << LastMailError().toStdString();
+    EXPECT_TRUE(server.CommandsStartingWith("EHLO").isEmpty());
 }
 
 } // namespace
