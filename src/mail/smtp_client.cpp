@@ -334,21 +334,20 @@ void TCurlSmtpClient::AddBody(curl_mime* mime, const TMailMessage& message)
     curl_mime_type(part, "multipart/related");
 }
 
-// An embedded file is found by the HTML through its Content-ID, which is its file name.
+// The part's headers name the file; curl would add a plain file name of its own. An embedded file is
+// found by the HTML through its Content-ID, which is its file name.
 void TCurlSmtpClient::AddFile(curl_mime* mime, const QString& fileName, bool inlineInHtml)
 {
     const QString name = QFileInfo(fileName).fileName();
-    const QByteArray encodedName = EncodedHeaderText(name).replace('"', "'");
     curl_mimepart* part = curl_mime_addpart(mime);
     curl_mime_filedata(part, QFile::encodeName(fileName).constData());
-    curl_mime_filename(part, encodedName.constData());
-    curl_mime_type(part, MimeTypeOf(fileName).constData());
+    curl_mime_filename(part, nullptr);
     curl_mime_encoder(part, "base64");
-    if (!inlineInHtml)
-        return;
     TCurlList headers;
-    Append(headers, "Content-ID: <" + encodedName + ">");
-    Append(headers, "Content-Disposition: inline; filename=\"" + encodedName + "\"");
+    for (const QByteArray& line : FileHeaderLines(name, MimeTypeOf(fileName), inlineInHtml))
+        Append(headers, line);
+    if (inlineInHtml)
+        Append(headers, "Content-ID: <" + EncodedHeaderText(name).replace('"', "'") + ">");
     curl_mime_headers(part, headers.release(), 1);
 }
 

@@ -105,14 +105,15 @@ TEST_F(SmtpSending, NonLatinSubjectAndBodySurvive)
     EXPECT_EQ(MailLogLines(), QStringList{"~E-Mail sent: " + mail.Subject + " ann@example.org"});
 }
 
-TEST_F(SmtpSending, AttachmentArrivesWhole)
+TEST_F(SmtpSending, AttachmentArrivesWholeUnderItsOwnName)
 {
     TSmtpTestServer server;
     UseServer(server);
     QByteArray pdf("%PDF-1.4\n");
     for (int i = 0; i < 3000; ++i)
         pdf += char(i % 256);
-    mail.Attachment = FileInData(QStringLiteral("Report für März.pdf"), pdf);
+    const QString name = QStringLiteral("Bericht März 2026.pdf");
+    mail.Attachment = FileInData(name, pdf);
 
     ASSERT_TRUE(mail.SendEmail()) << LastMailError().toStdString();
 
@@ -120,11 +121,34 @@ TEST_F(SmtpSending, AttachmentArrivesWhole)
     const TMimeEntity* attachment = message.FindPart("application/pdf");
     ASSERT_NE(attachment, nullptr);
     EXPECT_EQ(attachment->Content(), pdf);
-    EXPECT_EQ(DecodeEncodedWords(attachment->Parameter("Content-Disposition", "filename")),
-              QStringLiteral("Report für März.pdf"));
     EXPECT_TRUE(attachment->Header("Content-Disposition").startsWith("attachment"));
+    EXPECT_EQ(attachment->FileName("Content-Disposition", "filename"), name);
+    EXPECT_EQ(attachment->FileName("Content-Type", "name"), name);
+    EXPECT_EQ(attachment->Parameter("Content-Disposition", "filename"), "Bericht Marz 2026.pdf");
+    EXPECT_FALSE(attachment->Header("Content-Disposition").contains("=?")) << "encoded words in a parameter";
     ASSERT_NE(message.FindPart("text/plain"), nullptr);
     EXPECT_EQ(message.FindPart("text/plain")->Content(), mail.Body.toUtf8());
+}
+
+// Every header line stays under the 998 octets servers accept, whatever the subject.
+TEST_F(SmtpSending, LongSubjectsArriveWholeOnLinesServersAccept)
+{
+    const QString words = QStringLiteral("Hours of week 12 for the Northern office ").repeated(30).left(1200);
+    const QString run = QStringLiteral("x").repeated(1200);
+    for (const QString& subject :
+         {words, run, words.left(100) + run + u' ' + run + QStringLiteral("  end")}) {
+        TSmtpTestServer server;
+        UseServer(server);
+        mail.Subject = subject;
+
+        ASSERT_TRUE(mail.SendEmail()) << LastMailError().toStdString();
+
+        const QByteArray data = server.Only().Data;
+        const QByteArray head = data.left(data.indexOf("\r\n\r\n"));
+        for (const QByteArray& line : head.split('\n'))
+            EXPECT_LT(line.size(), 998) << line.left(40).toStdString();
+        EXPECT_EQ(ReadMime(data).DecodedHeader("Subject"), subject);
+    }
 }
 
 TEST_F(SmtpSending, HtmlBodyCarriesItsImagesAsRelatedParts)
