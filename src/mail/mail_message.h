@@ -42,3 +42,7 @@ QString BareAddress(const QString& entry);
 // Header text, as RFC 2047 encoded words when it is not plain ASCII. Line breaks become spaces, so a
 // value can never start a header of its own.
 QByteArray EncodedHeaderText(const QString& text);
+// The Content-Type and Content-Disposition headers of a file sent with a message, folded where
+// long. A name that is not plain ASCII goes in the RFC 2231 form, beside an ASCII stand-in for
+// readers that know only the plain form.
+QList<QByteArray> FileHeaderLines(const QString& fileName, const QByteArray& mediaType, bool inlineInHtml);

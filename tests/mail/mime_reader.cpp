@@ -1,5 +1,6 @@
 #include "mime_reader.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -40,7 +41,56 @@ QList<QByteArray> SplitParts(const QByteArray& body, const QByteArray& boundary)
     return parts;
 }
 
+// The parameters of a header value as name and value, quotes removed; a ';' in quotes does not split.
+QList<std::pair<QByteArray, QByteArray>> Parameters(const QByteArray& value)
+{
+    QList<QByteArray> pieces{QByteArray()};
+    bool quoted = false;
+    for (const char c : value) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ';' && !quoted)
+            pieces.append(QByteArray());
+        else
+            pieces.last() += c;
+    }
+    QList<std::pair<QByteArray, QByteArray>> parameters;
+    for (const QByteArray& piece : pieces.mid(1)) {
+        const qsizetype equals = piece.indexOf('=');
+        QByteArray text = piece.mid(equals + 1).trimmed();
+        if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"'))
+            text = text.mid(1, text.size() - 2);
+        parameters.append({piece.left(equals).trimmed().toLower(), text});
+    }
+    return parameters;
+}
+
 } // namespace
+
+QString TMimeEntity::FileName(const QByteArray& header, const QByteArray& attribute) const
+{
+    const QRegularExpression extended(
+        QStringLiteral("^%1\\*(?:(\\d+)(\\*?))?$").arg(QString::fromLatin1(attribute)));
+    QString plain;
+    QMap<int, QByteArray> pieces;
+    for (const auto& [name, value] : Parameters(Header(header))) {
+        const QRegularExpressionMatch match = extended.match(QString::fromLatin1(name));
+        if (name == attribute)
+            plain = QString::fromUtf8(value);
+        else if (match.hasMatch() && match.captured(1).isEmpty())
+            pieces.insert(0, value);
+        else if (match.hasMatch())
+            pieces.insert(match.captured(1).toInt(),
+                          match.captured(2).isEmpty() ? value.toPercentEncoding() : value);
+    }
+    if (pieces.isEmpty())
+        return plain;
+    QByteArray joined;
+    for (const QByteArray& piece : pieces)
+        joined += piece;
+    const qsizetype language = joined.indexOf('\'', joined.indexOf('\'') + 1);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(joined.mid(language + 1)));
+}
 
 QByteArray TMimeEntity::Header(const QByteArray& name) const
 {
@@ -72,9 +122,11 @@ QByteArray TMimeEntity::MediaType() const
 
 QByteArray TMimeEntity::Parameter(const QByteArray& header, const QByteArray& name) const
 {
-    const QRegularExpression pattern(QStringLiteral("%1=\"?([^\";]*)\"?").arg(QString::fromLatin1(name)),
-                                     QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(QString::fromUtf8(Header(header))).captured(1).toUtf8();
+    for (const auto& [parameter, value] : Parameters(Header(header))) {
+        if (parameter == name.toLower())
+            return value;
+    }
+    return {};
 }
 
 QByteArray TMimeEntity::Content() const

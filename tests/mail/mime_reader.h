@@ -21,6 +21,9 @@ struct TMimeEntity
     QByteArray MediaType() const;
     // A parameter of a header ("boundary", "filename"), quotes removed.
     QByteArray Parameter(const QByteArray& header, const QByteArray& name) const;
+    // A file name parameter as a mail reader shows it: the RFC 2231 form, its numbered pieces joined,
+    // when there is one, else the plain parameter.
+    QString FileName(const QByteArray& header, const QByteArray& attribute) const;
     // The content with base64 or quoted-printable undone.
     QByteArray Content() const;
     // The first part, at any depth, of that media type; nullptr when there is none.

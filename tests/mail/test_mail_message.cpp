@@ -1,5 +1,6 @@
 // Address lists and header texts as they go into a message.
 #include "mail/mail_message.h"
+#include "mime_reader.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -83,5 +84,55 @@ TEST(MailHeaders, NonLatinDisplayNamesAreEncodedAndAddressesKept)
     const QRegularExpression messageId(QStringLiteral("Message-ID: <[0-9a-f-]+@example\\.org>"));
     EXPECT_TRUE(messageId.match(QString::fromLatin1(all)).hasMatch()) << all.toStdString();
 }
+
+TEST(FileHeaders, NonAsciiNameGoesInTheExtendedFormBesideAnAsciiOne)
+{
+    EXPECT_EQ(
+        FileHeaderLines(QStringLiteral("Bericht März 2026.pdf"), "application/pdf", false),
+        (QList<QByteArray>{"Content-Type: application/pdf;\r\n name=\"Bericht Marz 2026.pdf\";\r\n"
+                           " name*=UTF-8''Bericht%20M%C3%A4rz%202026.pdf",
+                           "Content-Disposition: attachment;\r\n filename=\"Bericht Marz 2026.pdf\";\r\n"
+                           " filename*=UTF-8''Bericht%20M%C3%A4rz%202026.pdf"}));
+    EXPECT_EQ(FileHeaderLines(QStringLiteral("logo.png"), "image/png", true),
+              (QList<QByteArray>{"Content-Type: image/png; name=\"logo.png\"",
+                                 "Content-Disposition: inline; filename=\"logo.png\""}));
+}
+
+struct TFileNameCase
+{
+    const char* Name;
+    const char* Ascii;
+};
+
+void PrintTo(const TFileNameCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class FileNameParameter : public ::testing::TestWithParam<TFileNameCase>
+{
+};
+
+TEST_P(FileNameParameter, ArrivesExactlyWithAReadableAsciiStandIn)
+{
+    const QString name = QString::fromUtf8(GetParam().Name);
+    const QList<QByteArray> lines = FileHeaderLines(name, "application/pdf", false);
+    const TMimeEntity part = ReadMime(lines.join("\r\n") + "\r\n\r\n");
+
+    EXPECT_EQ(part.FileName("Content-Disposition", "filename"), name);
+    EXPECT_EQ(part.FileName("Content-Type", "name"), name);
+    EXPECT_EQ(part.Parameter("Content-Disposition", "filename"), GetParam().Ascii);
+    for (const QByteArray& line : lines.join("\r\n").split('\n'))
+        EXPECT_LE(line.trimmed().size(), 78) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mail, FileNameParameter,
+    ::testing::Values(TFileNameCase{"Straße Œuvre Łódź.pdf", "Strasse OEuvre Lodz.pdf"},
+                      TFileNameCase{"Ελλάδα 😀.pdf", "______ _.pdf"},
+                      TFileNameCase{"say \"hi\" \\ 100% ;=.pdf", "say _hi_ _ 100% ;=.pdf"},
+                      TFileNameCase{
+                          "報告書 承認済み 2026年3月 タイムシート 従業員別 集計 プロジェクト 顧客.pdf",
+                          "___ ____ 2026_3_ ______ ____ __ ______ __.pdf"}));
 
 } // namespace

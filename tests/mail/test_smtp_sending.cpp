@@ -4,6 +4,7 @@
 #include "support/smtp_test_server.h"
 #include "support/test_certificate.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 
 namespace {
@@ -104,14 +105,15 @@ TEST_F(SmtpSending, NonLatinSubjectAndBodySurvive)
     EXPECT_EQ(MailLogLines(), QStringList{"~E-Mail sent: " + mail.Subject + " ann@example.org"});
 }
 
-TEST_F(SmtpSending, AttachmentArrivesWhole)
+TEST_F(SmtpSending, AttachmentArrivesWholeUnderItsOwnName)
 {
     TSmtpTestServer server;
     UseServer(server);
     QByteArray pdf("%PDF-1.4\n");
     for (int i = 0; i < 3000; ++i)
         pdf += char(i % 256);
-    mail.Attachment = FileInData(QStringLiteral("Report für März.pdf"), pdf);
+    const QString name = QStringLiteral("Bericht März 2026.pdf");
+    mail.Attachment = FileInData(name, pdf);
 
     ASSERT_TRUE(mail.SendEmail()) << LastMailError().toStdString();
 
@@ -119,11 +121,34 @@ TEST_F(SmtpSending, AttachmentArrivesWhole)
     const TMimeEntity* attachment = message.FindPart("application/pdf");
     ASSERT_NE(attachment, nullptr);
     EXPECT_EQ(attachment->Content(), pdf);
-    EXPECT_EQ(DecodeEncodedWords(attachment->Parameter("Content-Disposition", "filename")),
-              QStringLiteral("Report für März.pdf"));
     EXPECT_TRUE(attachment->Header("Content-Disposition").startsWith("attachment"));
+    EXPECT_EQ(attachment->FileName("Content-Disposition", "filename"), name);
+    EXPECT_EQ(attachment->FileName("Content-Type", "name"), name);
+    EXPECT_EQ(attachment->Parameter("Content-Disposition", "filename"), "Bericht Marz 2026.pdf");
+    EXPECT_FALSE(attachment->Header("Content-Disposition").contains("=?")) << "encoded words in a parameter";
     ASSERT_NE(message.FindPart("text/plain"), nullptr);
     EXPECT_EQ(message.FindPart("text/plain")->Content(), mail.Body.toUtf8());
+}
+
+// Every header line stays under the 998 octets servers accept, whatever the subject.
+TEST_F(SmtpSending, LongSubjectsArriveWholeOnLinesServersAccept)
+{
+    const QString words = QStringLiteral("Hours of week 12 for the Northern office ").repeated(30).left(1200);
+    const QString run = QStringLiteral("x").repeated(1200);
+    for (const QString& subject :
+         {words, run, words.left(100) + run + u' ' + run + QStringLiteral("  end")}) {
+        TSmtpTestServer server;
+        UseServer(server);
+        mail.Subject = subject;
+
+        ASSERT_TRUE(mail.SendEmail()) << LastMailError().toStdString();
+
+        const QByteArray data = server.Only().Data;
+        const QByteArray head = data.left(data.indexOf("\r\n\r\n"));
+        for (const QByteArray& line : head.split('\n'))
+            EXPECT_LT(line.size(), 998) << line.left(40).toStdString();
+        EXPECT_EQ(ReadMime(data).DecodedHeader("Subject"), subject);
+    }
 }
 
 TEST_F(SmtpSending, HtmlBodyCarriesItsImagesAsRelatedParts)
@@ -343,6 +368,126 @@ TEST_F(SmtpStartTls, ServerWithoutStartTlsGetsNothing)
     EXPECT_TRUE(server.CommandsStartingWith("AUTH").isEmpty());
     EXPECT_TRUE(server.CommandsStartingWith("MAIL").isEmpty());
     EXPECT_TRUE(LastMailError().contains(QStringLiteral("STARTTLS"))) << LastMailError().toStdString();
+}
+
+// The login follows what the server offers: LOGIN when it can, PLAIN only inside TLS.
+struct TLoginCase
+{
+    const char* Offered;
+    bool StartTls;
+    const char* SentMechanism; // nullptr when no login may be tried
+    const char* ErrorMentions; // in the error when nothing is sent
+};
+
+void PrintTo(const TLoginCase& c, std::ostream* out)
+{
+    *out << "offered " << c.Offered << (c.StartTls ? " over STARTTLS" : " in the clear");
+}
+
+class SmtpLogin : public SmtpStartTls, public ::testing::WithParamInterface<TLoginCase>
+{
+protected:
+    TSmtpServerBehaviour Offering(const TLoginCase& c) const
+    {
+        TSmtpServerBehaviour behaviour;
+        behaviour.OfferStartTls = true;
+        behaviour.AuthMechanisms = c.Offered;
+        return behaviour;
+    }
+
+    void UseTls(bool startTls)
+    {
+        mail.SMTPType = startTls ? 2 : 0;
+        mail.SSLSocket.CaFile = TrustedCertificateFile();
+    }
+};
+
+// The login name and password of the AUTH command as the server read them, as "name|password".
+QByteArray Credentials(const TSmtpTestServer& server)
+{
+    for (const TSmtpConversation& conversation : server.Conversations()) {
+        const qsizetype auth = conversation.Commands.indexOf(server.CommandsStartingWith("AUTH").value(0));
+        if (auth >= 0 && conversation.Commands[auth] == "AUTH LOGIN")
+            return QByteArray::fromBase64(conversation.Commands.value(auth + 1)) + '|' +
+                   QByteArray::fromBase64(conversation.Commands.value(auth + 2));
+        if (auth >= 0) // PLAIN: the identity to act as (none here), the name and the password
+            return QByteArray::fromBase64(conversation.Commands.value(auth + 1)).split('\0').mid(1).join('|');
+    }
+    return {};
+}
+
+TEST_P(SmtpLogin, MechanismFollowsTheOffer)
+{
+    const TLoginCase& c = GetParam();
+    TSmtpTestServer server(Offering(c));
+    UseServer(server);
+    UseTls(c.StartTls);
+
+    const bool sent = mail.SendEmail();
+
+    const QList<QByteArray> auth = server.CommandsStartingWith("AUTH");
+    if (c.SentMechanism == nullptr) {
+        EXPECT_FALSE(sent);
+        EXPECT_TRUE(auth.isEmpty()) << auth.join(" | ").toStdString();
+        EXPECT_TRUE(server.CommandsStartingWith("MAIL").isEmpty());
+        EXPECT_TRUE(LastMailError().contains(QLatin1String(c.ErrorMentions)))
+            << LastMailError().toStdString();
+        EXPECT_EQ(MailLogLines(), QStringList{LastMailError()});
+        return;
+    }
+    ASSERT_TRUE(sent) << LastMailError().toStdString();
+    EXPECT_EQ(auth, QList<QByteArray>{"AUTH " + QByteArray(c.SentMechanism)});
+    EXPECT_EQ(Credentials(server), QStringLiteral("mailer|secret").toUtf8());
+    ASSERT_FALSE(server.Conversations().isEmpty());
+    const TSmtpConversation delivered = server.Conversations().last();
+    EXPECT_EQ(delivered.Encrypted, c.StartTls);
+    EXPECT_EQ(ReadMime(delivered.Data).DecodedHeader("Subject"), mail.Subject);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mail, SmtpLogin,
+                         ::testing::Values(TLoginCase{"LOGIN PLAIN", false, "LOGIN", nullptr},
+                                           TLoginCase{"PLAIN LOGIN", true, "LOGIN", nullptr},
+                                           TLoginCase{"PLAIN", true, "PLAIN", nullptr},
+                                           TLoginCase{"PLAIN", false, nullptr, "STARTTLS"},
+                                           TLoginCase{"CRAM-MD5 XOAUTH2", true, nullptr,
+                                                      "CRAM-MD5 XOAUTH2"}));
+
+TEST_F(SmtpStartTls, RefusedLoginIsReportedInTheServersWords)
+{
+    const QByteArray refusal = "535 5.7.8 Error: authentication failed: bad credentials";
+    for (const QByteArray offered : {"LOGIN", "PLAIN"}) {
+        TSmtpServerBehaviour behaviour = OfferingStartTls();
+        behaviour.AuthMechanisms = offered;
+        behaviour.LoginRefusal = refusal;
+        TSmtpTestServer server(behaviour);
+        UseServer(server);
+        mail.SSLSocket.CaFile = TrustedCertificateFile();
+
+        EXPECT_FALSE(mail.SendEmail()) << offered.toStdString();
+
+        EXPECT_EQ(LastMailError(), QString::fromLatin1(refusal)) << offered.toStdString();
+        EXPECT_EQ(server.CommandsStartingWith("AUTH").size(), 1) << offered.toStdString();
+        EXPECT_TRUE(server.CommandsStartingWith("MAIL").isEmpty()) << offered.toStdString();
+    }
+}
+
+TEST_F(SmtpStartTls, PortSpeakingTlsFromTheStartFailsSoonNamingPortAndSecurity)
+{
+    TSmtpServerBehaviour behaviour;
+    behaviour.ImplicitTls = true;
+    TSmtpTestServer server(behaviour);
+    UseServer(server);
+    mail.SSLSocket.CaFile = TrustedCertificateFile();
+    QElapsedTimer clock;
+    clock.start();
+
+    EXPECT_FALSE(mail.SendEmail());
+
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(LastMailError().contains(QStringLiteral("port"))) << LastMailError().toStdString();
+    EXPECT_TRUE(LastMailError().contains(QStringLiteral("security setting")))
+        << LastMailError().toStdString();
+    EXPECT_TRUE(server.CommandsStartingWith("EHLO").isEmpty());
 }
 
 } // namespace

@@ -2,16 +2,19 @@
 
 #include "support/test_certificate.h"
 
+#include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
-#include <optional>
 
 namespace {
 
 constexpr int kWaitMs = 5000;
 constexpr int kPollMs = 50;
+// A client that expects a greeting on a TLS port says nothing; the server waits longer than any
+// client would before giving up on it.
+constexpr int kHandshakeWaitMs = 30000;
 
 // Hands out TLS-capable sockets, so a conversation can switch to TLS after STARTTLS.
 class TSslTcpServer : public QTcpServer
@@ -126,7 +129,7 @@ QByteArray TSmtpTestServer::Greeting(bool encrypted) const
     if (behaviour_.OfferStartTls && !encrypted)
         lines.append("STARTTLS");
     if (behaviour_.OfferAuth)
-        lines.append("AUTH LOGIN PLAIN");
+        lines.append("AUTH " + behaviour_.AuthMechanisms);
     lines.append("8BITMIME");
     QByteArray reply;
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -137,6 +140,8 @@ QByteArray TSmtpTestServer::Greeting(bool encrypted) const
 
 void TSmtpTestServer::Serve(QSslSocket& socket)
 {
+    if (behaviour_.ImplicitTls && !Encrypt(socket))
+        return;
     Reply(socket, "220 test.example ESMTP");
     while (const std::optional<QByteArray> line = ReadLine(socket)) {
         Record(*line);
@@ -171,38 +176,56 @@ void TSmtpTestServer::Serve(QSslSocket& socket)
 bool TSmtpTestServer::StartTls(QSslSocket& socket)
 {
     Reply(socket, "220 2.0.0 Ready to start TLS");
+    return Encrypt(socket);
+}
+
+bool TSmtpTestServer::Encrypt(QSslSocket& socket)
+{
     socket.setLocalCertificate(QSslCertificate(QByteArray(kTestCertificate)));
     socket.setPrivateKey(QSslKey(QByteArray(kTestPrivateKey), QSsl::Rsa));
     socket.startServerEncryption();
-    if (!socket.waitForEncrypted(kWaitMs))
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!socket.isEncrypted()) {
+        if (stop_ || socket.state() != QAbstractSocket::ConnectedState || waited.hasExpired(kHandshakeWaitMs))
+            return false;
+        socket.waitForEncrypted(kPollMs);
+    }
     std::lock_guard lock(mutex_);
     conversations_.last().Encrypted = true;
     return true;
 }
 
-// AUTH LOGIN: the name and the password each come as a base64 line of their own, the name possibly
-// already on the AUTH line.
+std::optional<QByteArray> TSmtpTestServer::ReadRecordedLine(QSslSocket& socket)
+{
+    std::optional<QByteArray> line = ReadLine(socket);
+    if (line)
+        Record(*line);
+    return line;
+}
+
+// AUTH LOGIN sends the name and the password as base64 lines of their own, the name possibly on the
+// AUTH line already; AUTH PLAIN sends both in one base64 text, on the AUTH line or after a 334.
 bool TSmtpTestServer::Authenticate(QSslSocket& socket, const QByteArray& command)
 {
     const QList<QByteArray> words = command.split(' ');
-    if (words.value(1).toUpper() != "LOGIN") {
+    const QByteArray mechanism = words.value(1).toUpper();
+    if (!behaviour_.AuthMechanisms.split(' ').contains(mechanism)) {
         Reply(socket, "504 5.5.4 Unsupported mechanism");
         return true;
     }
-    if (words.size() < 3) {
-        Reply(socket, "334 VXNlcm5hbWU6");
-        const std::optional<QByteArray> name = ReadLine(socket);
-        if (!name)
+    QList<QByteArray> prompts = mechanism == "LOGIN"
+                                    ? QList<QByteArray>{"334 VXNlcm5hbWU6", "334 UGFzc3dvcmQ6"}
+                                    : QList<QByteArray>{"334 "};
+    if (words.size() >= 3)
+        prompts.removeFirst();
+    for (const QByteArray& prompt : prompts) {
+        Reply(socket, prompt);
+        if (!ReadRecordedLine(socket))
             return false;
-        Record(*name);
     }
-    Reply(socket, "334 UGFzc3dvcmQ6");
-    const std::optional<QByteArray> password = ReadLine(socket);
-    if (!password)
-        return false;
-    Record(*password);
-    Reply(socket, "235 2.7.0 Authentication successful");
+    Reply(socket, behaviour_.LoginRefusal.isEmpty() ? QByteArray("235 2.7.0 Authentication successful")
+                                                    : behaviour_.LoginRefusal);
     return true;
 }
 

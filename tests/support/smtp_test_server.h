@@ -9,6 +9,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class QSslSocket;
@@ -23,7 +24,10 @@ struct TSmtpConversation
 struct TSmtpServerBehaviour
 {
     bool OfferAuth = true;
+    QByteArray AuthMechanisms = "LOGIN PLAIN"; // as the EHLO reply lists them
+    QByteArray LoginRefusal;                   // the answer to a login; empty to accept it
     bool OfferStartTls = false;
+    bool ImplicitTls = false;           // TLS from the first byte, as on a submissions port
     QSet<QByteArray> RefusedRecipients; // bare addresses answered with 550
 };
 
@@ -49,6 +53,8 @@ private:
     bool Authenticate(QSslSocket& socket, const QByteArray& command);
     bool ReceiveData(QSslSocket& socket);
     bool StartTls(QSslSocket& socket);
+    bool Encrypt(QSslSocket& socket);
+    std::optional<QByteArray> ReadRecordedLine(QSslSocket& socket);
     QByteArray Greeting(bool encrypted) const;
 
     TSmtpServerBehaviour behaviour_;
