@@ -304,8 +304,9 @@ TEST_P(ReportsTree, AMissingFolderOffersTheDefaultOne)
                   QStringList{"The report folder: " + missing + " does not exist. Use default folder?"});
         EXPECT_EQ(Config->ReportsPath, c.reportsPath);
         EXPECT_EQ(window->TreeView1->topLevelItemCount(), c.nodes);
-        if (c.nodes)
+        if (c.nodes) {
             EXPECT_EQ(ChildTexts(window->RootNode()), QStringList{"Default"});
+        }
     }
 }
 
