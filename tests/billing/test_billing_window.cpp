@@ -4,6 +4,7 @@
 // reports window for.
 
 #include "billing/billing_window.h"
+#include "reportengine/report_preview_window.h"
 
 #include "config/config.h"
 #include "data/data_module.h"
@@ -20,6 +21,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -457,5 +459,32 @@ TEST_P(BillingWindow, PreviewAndPrintHandTheReportTheInvoiceAndItsPeriod)
 }
 
 } // namespace
+
+// Without a seam the invoice report runs through the billing window's own hidden reports window: the
+// shipped invoice template is previewed with the invoice's own rows, and nothing more is stamped.
+TEST_P(BillingWindow, ThePreviewShowsTheSavedInvoiceThroughTheReportsWindow)
+{
+    Config->ReportsPath = QStringLiteral(TALLYHOUR_SOURCE_DIR "/resources/reports/");
+    AddRows("billed", "C1", kFrom);
+    AddRows("other client", "C2", kFrom);
+    OpenWindow("C1");
+    SaveNewInvoice("C1", true);
+    ASSERT_EQ(window_->edtInvoice->text(), "0001");
+
+    TRecordingPrompter prompter;
+    prompter.AnswerText("0001");
+    window_->btnPreview->click();
+    ASSERT_EQ(prompter.Inputs().size(), 1) << prompter.MessageTexts().join('\n').toStdString();
+    EXPECT_EQ(prompter.Inputs()[0].Value, "0001") << "the reports window is handed the invoice shown";
+    EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.MessageTexts().join('\n').toStdString();
+
+    auto* preview = window_->findChild<TReportPreviewWindow*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(preview->findChild<QSpinBox*>("spnPageNumber")->text().startsWith("1 of "));
+    EXPECT_EQ(InvoicesOfRows("billed"), std::make_pair(QString("0001"), QString("0001")));
+    EXPECT_EQ(InvoicesOfRows("other client"), std::make_pair(QString(), QString()));
+    EXPECT_EQ(StoredInvoices(), QStringList{"0001"}) << "no second invoice was made";
+}
 
 TALLYHOUR_DATABASE_TESTS(BillingWindow);
