@@ -2,14 +2,15 @@
 // to PDF and read back as text, its figures checked against sums taken straight from the database.
 // Only numbers and texts are checked, never where they stand on the page.
 
+#include "billing/report_run.h"
 #include "config/config.h"
 #include "reportengine/report_preview_window.h"
 #include "reportengine/report_render.h"
-#include "billing/report_run.h"
 #include "tallyhour_db/demo_data.h"
 #include "util/quor_time.h"
 
 #include "support/database_test.h"
+#include "support/pdf_text.h"
 #include "support/recording_prompter.h"
 
 #include <QCoreApplication>
@@ -355,22 +356,6 @@ const TLibraryCase& LibraryCase(const char* file)
         if (qstrcmp(libraryCase.file, file) == 0)
             return libraryCase;
     throw std::invalid_argument(file);
-}
-
-// The text pdftotext reads from a PDF, one entry per page.
-QStringList PdfPages(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 bool LineHoldsAll(const QString& line, const QStringList& fragments)

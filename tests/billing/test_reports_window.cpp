@@ -14,6 +14,8 @@
 
 #include "support/database_test.h"
 #include "support/main_window_test.h"
+#include "support/pdf_text.h"
+#include "support/recording_desktop.h"
 #include "support/recording_prompter.h"
 #include "support/smtp_test_server.h"
 
@@ -91,19 +93,6 @@ QTreeWidgetItem* FindNode(QTreeWidgetItem* node, const QStringList& path)
     return node;
 }
 
-// The text pdftotext reads from a PDF.
-QString PdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // The line of the text that starts (after blanks) with the label; empty when none does.
 QString LineStartingWith(const QString& text, const QString& label)
 {
@@ -143,30 +132,6 @@ public:
 private:
     QTemporaryDir folder_;
     QByteArray saved_;
-};
-
-// Records what would be handed to the desktop, for as long as it lives.
-class TRecordingDesktop : public TDesktop
-{
-public:
-    TRecordingDesktop() : previous_(SetDesktop(this)) {}
-    ~TRecordingDesktop() override { SetDesktop(previous_); }
-    TRecordingDesktop(const TRecordingDesktop&) = delete;
-    TRecordingDesktop& operator=(const TRecordingDesktop&) = delete;
-
-    QList<QUrl> Opened;
-
-    bool OpenUrl(const QUrl& url) override
-    {
-        Opened.append(url);
-        return true;
-    }
-    bool StartDetached(const QString&, const QStringList&) override { return false; }
-    std::optional<QString> RunCommand(const QString&, const QStringList&) override { return std::nullopt; }
-    QStringList ApplicationFolders() override { return {}; }
-
-private:
-    TDesktop* previous_;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "util/launch.h"
 
 #include "support/database_test.h"
+#include "support/recording_desktop.h"
 #include "support/recording_prompter.h"
 
 #include <QApplication>
@@ -583,30 +584,6 @@ TEST_P(OptionsPages, TheLanguageListHoldsTheLanguageFilesOfTheDataFolder)
         items.append(Combo("cboLanguage")->itemText(i));
     EXPECT_EQ(items, (QStringList{"English", "French", "German"}));
 }
-
-// Records what would be handed to the desktop, for as long as it lives.
-class TRecordingDesktop : public TDesktop
-{
-public:
-    TRecordingDesktop() : previous_(SetDesktop(this)) {}
-    ~TRecordingDesktop() override { SetDesktop(previous_); }
-    TRecordingDesktop(const TRecordingDesktop&) = delete;
-    TRecordingDesktop& operator=(const TRecordingDesktop&) = delete;
-
-    QList<QUrl> Opened;
-
-    bool OpenUrl(const QUrl& url) override
-    {
-        Opened.append(url);
-        return true;
-    }
-    bool StartDetached(const QString&, const QStringList&) override { return false; }
-    std::optional<QString> RunCommand(const QString&, const QStringList&) override { return std::nullopt; }
-    QStringList ApplicationFolders() override { return {}; }
-
-private:
-    TDesktop* previous_;
-};
 
 TEST_P(OptionsPages, ViewLogOpensTheMailLogOfTheDataFolderOnlyWhenThereIsOne)
 {

@@ -1,6 +1,7 @@
 // Drawing prepared pages: PDF files read back as text, a failed export leaves no half file, and the
 // shapes, pictures and charts land on the pixels of their boxes.
 #include "reportengine/report_render.h"
+#include "support/pdf_text.h"
 
 #include "report_fixture.h"
 #include "util/errors.h"
@@ -19,23 +20,10 @@ namespace {
 
 constexpr double kDotsPerInch = 72; // about 2.83 pixels per millimetre
 
-QString PdfToText(const QString& option, const QString& fileName)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {option, fileName, QStringLiteral("-")});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString PdfText(const QString& fileName)
-{
-    return PdfToText(QStringLiteral("-layout"), fileName);
-}
-
 // Every word with its box in points, as HTML.
 QString PdfWords(const QString& fileName)
 {
-    return PdfToText(QStringLiteral("-bbox"), fileName);
+    return PdfText(fileName, QStringLiteral("-bbox"));
 }
 
 // Two pages: a heading, and right-aligned amounts of different lengths in one column.

@@ -3,6 +3,7 @@
 // records what it was asked to open instead of opening it, and a prompter that answers the boxes.
 
 #include "config/config.h"
+#include "support/recording_desktop.h"
 #include "support/recording_prompter.h"
 #include "support/temp_home.h"
 #include "util/launch.h"
@@ -15,31 +16,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-
-class TRecordingDesktop : public TDesktop
-{
-public:
-    TRecordingDesktop() : previous_(SetDesktop(this)) {}
-    ~TRecordingDesktop() override { SetDesktop(previous_); }
-    TRecordingDesktop(const TRecordingDesktop&) = delete;
-    TRecordingDesktop& operator=(const TRecordingDesktop&) = delete;
-
-    bool OpenUrl(const QUrl& url) override
-    {
-        Opened.append(url);
-        return Opens(url);
-    }
-    bool StartDetached(const QString&, const QStringList&) override { return false; }
-    std::optional<QString> RunCommand(const QString&, const QStringList&) override { return std::nullopt; }
-    QStringList ApplicationFolders() override { return {}; }
-
-    // Whether the desktop manages to open an address; every address by default.
-    std::function<bool(const QUrl&)> Opens = [](const QUrl&) { return true; };
-    QList<QUrl> Opened;
-
-private:
-    TDesktop* previous_;
-};
 
 class HelpFixture : public ::testing::Test
 {

@@ -102,5 +102,3 @@ protected:
     qsizetype seenMessages_ = 0;
     QList<std::pair<QString, QString>> scriptedLogins_;
 };
-
-
