@@ -303,7 +303,8 @@ void TGridRecordWindow::showEvent(QShowEvent* event)
 
 void TGridRecordWindow::FormShow()
 {
-    PrepareForm(this, {.HelpContext = descriptor_.HelpContext, .HelpButton = btnHelp});
+    // The Help button has its own handler; the form kit adds F1.
+    PrepareForm(this, {.HelpContext = descriptor_.HelpContext});
     raise();
     activateWindow();
     try {

@@ -4,10 +4,14 @@
 #include "masterdata/manage_estimates_window.h"
 
 #include "grid_window_test.h"
+#include "support/recording_desktop.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -226,5 +230,22 @@ TEST_P(ManageEstimates, AnEmptyGridShowsTheChosenAccountsAndTheTermLabels)
 }
 
 } // namespace
+
+// The Help button of a grid-form window opens its page once (it was connected twice).
+TEST_P(ManageEstimates, HelpOpensItsPageOnce)
+{
+    QTemporaryDir program;
+    const QString savedAppPath = Config->AppPath;
+    Config->AppPath = program.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(Config->AppPath + "Help"));
+    QFile page(Config->AppPath + "Help/index.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    TRecordingDesktop desktop;
+    auto* window = OpenWindow<TfrmManageEstimates>();
+    window->btnHelp->click();
+    EXPECT_EQ(desktop.Opened.size(), 1);
+    Config->AppPath = savedAppPath;
+}
 
 TALLYHOUR_DATABASE_TESTS(ManageEstimates);
