@@ -101,9 +101,3 @@ QString TDisplayFormatter::DateTime(const TValue& value, const QString& pattern,
         return settings_.locale.toString(moment.time(), settings_.shortTimeFormat);
     return settings_.locale.toString(moment.date(), settings_.shortDateFormat);
 }
-
-QString FormatDisplayValue(const TValue& value, const TDisplayFormat& format,
-                           const TDisplaySettings& settings)
-{
-    return TDisplayFormatter(settings).Format(value, format);
-}

@@ -45,6 +45,3 @@ public:
 
 // Throws EReportError for an expression that does not compile.
 TPreparedReport PrepareReport(const TReportInput& input);
-
-// The value as a text object with this display format shows it.
-QString FormatDisplayValue(const TValue& value, const TDisplayFormat& format, const TDisplaySettings& settings);

@@ -136,11 +136,6 @@ double TextHeightMillimetres(const TTextObject& object, const QString& text, dou
     return heightPixels / kReferencePixelsPerMillimetre + 2 * kVerticalPaddingMillimetres;
 }
 
-void DrawTextObject(QPainter& painter, const TTextObject& object, const QString& text, const QRectF& box)
-{
-    TTextPainter(painter).Draw(object, text, box);
-}
-
 struct TTextPainter::TStyle
 {
     explicit TStyle(const TTextObject& object)

@@ -23,13 +23,10 @@ QFont ReportFont(const TTextFont& font);
 // with the object's font and word wrap; at least one line high.
 double TextHeightMillimetres(const TTextObject& object, const QString& text, double widthMillimetres);
 
-// Draws the text object's fill, text and frame in box. The painter's coordinates are millimetres.
-void DrawTextObject(QPainter& painter, const TTextObject& object, const QString& text, const QRectF& box);
-
-// Draws many texts on one painter, as DrawTextObject does, for a fraction of the cost: each object's
-// font, metrics and colours are made once, and the painter switches to reference pixels once for a run
-// of texts instead of once per text. Between texts the caller may draw other things only after Leave(),
-// which gives the painter its millimetres back (the destructor does too).
+// Draws text objects (fill, text, frame) on one painter whose coordinates are millimetres. Each
+// object's font, metrics and colours are made once, and the painter switches to reference pixels once
+// for a run of texts instead of once per text. Between texts the caller may draw other things only
+// after Leave(), which gives the painter its millimetres back (the destructor does too).
 class TTextPainter
 {
 public:
