@@ -8,14 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-int CopyMissingFiles(const QString& sourceFolder, const QString& targetFolder)
+int CopyMissingFiles(const QString& sourceFolder, const QString& targetFolder, const QStringList& nameFilters)
 {
     const QDir source(sourceFolder);
     if (!source.exists())
         return 0;
     const QDir target(targetFolder);
     int copied = 0;
-    QDirIterator files(sourceFolder, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(sourceFolder, nameFilters, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString from = files.next();
         const QString to = target.filePath(source.relativeFilePath(from));
@@ -34,4 +34,11 @@ void InstallShippedReports(TConfig& config)
     if (config.ReportsPath.isEmpty() || config.ReportsPath == shipped)
         config.ReportsPath = WithTrailingSlash(config.DataPath + QStringLiteral("Reports"));
     CopyMissingFiles(shipped, config.ReportsPath);
+}
+
+void InstallShippedLanguages(const TConfig& config)
+{
+    const QString target = config.DataPath + QStringLiteral("Languages/");
+    QDir().mkpath(target);
+    CopyMissingFiles(config.AppPath + QStringLiteral("Languages"), target, {QStringLiteral("*.lng")});
 }

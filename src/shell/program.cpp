@@ -5,29 +5,15 @@
 #include "config/shipped_files.h"
 #include "data/data_module.h"
 #include "mail/reminders.h"
-#include "platform/qt_prompter.h"
 #include "platform/error_handler.h"
+#include "platform/qt_prompter.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 #include "util/messages.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPointer>
 
 namespace {
-
-// Copies the language files shipped beside the program into the data folder, where the options
-// window offers them, unless the data folder already has a file of that name.
-void InstallShippedLanguages()
-{
-    const QDir shipped(Config->AppPath + QStringLiteral("Languages"));
-    const QString target = Config->DataPath + QStringLiteral("Languages/");
-    QDir().mkpath(target);
-    for (const QString& name : shipped.entryList({QStringLiteral("*.lng")}, QDir::Files))
-        if (!QFile::exists(target + name))
-            QFile::copy(shipped.filePath(name), target + name);
-}
 
 // Creates the data module (it reads the connection settings) unless it exists, and runs its
 // start-up: the connection loop, the shared options and the main window's initialisation.
@@ -66,7 +52,7 @@ bool StartTallyhour(const TConnectionSettingsOffer& offerConnectionSettings)
     try {
         frmTimeSheet = new TfrmTimeSheet();
         frmTimeSheet->setAttribute(Qt::WA_DeleteOnClose);
-        InstallShippedLanguages();
+        InstallShippedLanguages(*Config);
         InstallShippedReports(*Config);
     } catch (...) {
         splash->close();

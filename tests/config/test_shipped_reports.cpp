@@ -100,3 +100,17 @@ TEST(CopyMissingFiles, MissingSourceCopiesNothing)
     QTemporaryDir target;
     EXPECT_EQ(CopyMissingFiles(target.filePath(QStringLiteral("nowhere")), target.path()), 0);
 }
+
+TEST_F(ShippedReports, LanguageFilesAreInstalledWithoutOverwritingTheUsersOwn)
+{
+    WriteFile(config_->AppPath + QStringLiteral("Languages/French.lng"), "shipped french");
+    WriteFile(config_->AppPath + QStringLiteral("Languages/German.lng"), "shipped german");
+    WriteFile(config_->AppPath + QStringLiteral("Languages/notes.txt"), "not a language");
+    WriteFile(config_->DataPath + QStringLiteral("Languages/French.lng"), "edited french");
+
+    InstallShippedLanguages(*config_);
+
+    EXPECT_EQ(ReadFile(config_->DataPath + QStringLiteral("Languages/French.lng")), "edited french");
+    EXPECT_EQ(ReadFile(config_->DataPath + QStringLiteral("Languages/German.lng")), "shipped german");
+    EXPECT_FALSE(QFile::exists(config_->DataPath + QStringLiteral("Languages/notes.txt")));
+}
