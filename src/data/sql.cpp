@@ -66,6 +66,21 @@ void PrepareAndRun(QSqlQuery& query, const QString& sql, const TParams& params)
 
 } // namespace
 
+int ExecuteAsWritten(QSqlQuery& query, const QString& sql)
+{
+    query.finish();
+    if (!IsOpen(query))
+        ThrowFailure(QSqlError(), sql, false);
+    if (!query.exec(sql)) {
+        const QSqlError error = query.lastError();
+        query.finish();
+        ThrowFailure(error, sql, IsOpen(query));
+    }
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed;
+}
+
 QString ClosedConnectionText()
 {
     return QStringLiteral("The connection to the database is closed.");

@@ -97,6 +97,9 @@ private:
 // Prepares, binds and runs a statement that returns none; the number of rows it changed.
 // Throws EDatabaseError.
 int Execute(QSqlQuery& query, const QString& sql, const TParams& params = {});
+// Runs a statement the user wrote (an SQL file) as written: no placeholders are looked for in it, so a
+// colon in a literal stays a colon. The number of rows it changed. Throws EDatabaseError.
+int ExecuteAsWritten(QSqlQuery& query, const QString& sql);
 // Runs an INSERT and returns the key the driver says the new row got (invalid where it cannot tell).
 QVariant ExecuteInsert(QSqlQuery& query, const QString& sql, const TParams& params = {});
 // True when the statement returns at least one row.

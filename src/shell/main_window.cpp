@@ -182,7 +182,7 @@ void TfrmTimeSheet::CreateCommands()
         {"report1", "&Reports", alt(Qt::Key_R), TMenuOf::View,
          Tool("btnReports", "Reports", "Timesheet reports"), &T::report1Click, true},
         {"DataManager1", "&Data Manager", alt(Qt::Key_D), Tools,
-         Tool("btnDataManager", "Data Manager", "View Data Manager"), &T::DataManager1Click, false,
+         Tool("btnDataManager", "Data Manager", "View Data Manager"), &T::DataManager1Click, true,
          kToolBarSeparator},
         {"Billing1", "&Billing", none, Tools, kNoTool, &T::Billing1Click, true},
         {"ManageEmployees1", "Manage &Employees", shiftCtrl(Qt::Key_E), Tools, kNoTool,

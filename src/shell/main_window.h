@@ -105,7 +105,7 @@ private:
     void StartRemindersWhenSwitchedOn();
     // The window this command opens is not part of the program yet; the table of commands keeps it
     // disabled until it is.
-    void DataManager1Click() {}
+    void DataManager1Click();
 
     // --- Commands that open the record windows (main_window_records.cpp)
     void report1Click();

@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "config/localizer.h"
 #include "data/data_module.h"
+#include "datamanager/data_manager_window.h"
 #include "masterdata/manage_actions_window.h"
 #include "masterdata/manage_client_window.h"
 #include "masterdata/manage_divisions_window.h"
@@ -131,6 +132,23 @@ void TfrmTimeSheet::ManageLeaveRequests1Click()
     TfrmManageLeaveRequests window(this);
     window.ShowRecordsOf(Config->EmployeeID);
     window.exec();
+}
+
+// The data manager edits the tables under the timesheet: the hours typed are saved (or kept) first,
+// and the reminder timer waits while it is open.
+void TfrmTimeSheet::DataManager1Click()
+{
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+        return;
+    if (!DatabaseReady())
+        return;
+    DM->TimerCheckForUnsubmittedTimesheets.stop();
+    {
+        TfrmTables window(this);
+        window.exec();
+    }
+    if (DM->RemindersArmed() && Config->SendEmailReminders)
+        DM->TimerCheckForUnsubmittedTimesheets.start();
 }
 
 // The invoices of the client chosen in the main window.

@@ -1,0 +1,236 @@
+// The data manager's File menu: the user's SQL files, and the exchange files written from the table
+// shown or from an SQL file's result.
+#include "config/config.h"
+#include "config/localizer.h"
+#include "config/secure.h"
+#include "data/data_module.h"
+#include "data/sql.h"
+#include "data/table_columns.h"
+#include "data/table_edits.h"
+#include "datamanager/csv_file.h"
+#include "datamanager/data_manager_window.h"
+#include "datamanager/iif_file.h"
+#include "datamanager/qbxml_request.h"
+#include "platform/record_cursor.h"
+#include "platform/table_grid.h"
+#include "util/busy_cursor.h"
+#include "util/errors.h"
+#include "util/launch.h"
+#include "util/messages.h"
+#include "util/quor_time.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+namespace {
+
+const char* const kSqlFilter = "SQL Files|*.SQL|Text Files|*.TXT|All Files|*.*";
+
+QString DataFolder()
+{
+    return Config ? Config->DataPath : QDir::homePath();
+}
+
+QString ReadSqlText(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TError(QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    return QString::fromUtf8(file.readAll());
+}
+
+bool WritesRows(const QString& sql)
+{
+    const QString text = sql.toUpper();
+    return text.contains(QLatin1String("INSERT")) || text.contains(QLatin1String("UPDATE")) ||
+           text.contains(QLatin1String("DELETE"));
+}
+
+// The rows of a user's SELECT, read once from first to last.
+QSqlQuery RunUserSelect(const QString& sql)
+{
+    QSqlQuery query(DM->Connection());
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        throw EDatabaseError(query.lastError().text(), query.lastError());
+    return query;
+}
+
+} // namespace
+
+// SQL files run as written, so only the levels that may open the data manager run them.
+bool TfrmTables::MayRunSqlFiles() const
+{
+    if (!Config || !Secure || !Secure->Security)
+        return true;
+    const QChar level = Config->SecurityLevel;
+    return level == u'A' || level == u'M' || level == u'T';
+}
+
+QString TfrmTables::AskSqlFile(const QString& title)
+{
+    if (!MayRunSqlFiles())
+        return {};
+    return AskFile({.Title = TranslateMsg(title),
+                    .Folder = DataFolder(),
+                    .Filter = TranslateMsg(QString::fromLatin1(kSqlFilter)),
+                    .DefaultExtension = QStringLiteral("*.SQL")});
+}
+
+void TfrmTables::OpenSQLFile1Click()
+{
+    SaveGridLayout();
+    DBGrid1->Close();
+    shownTable_ = -1;
+    rgTableList->button(kSqlFileEntry)->setChecked(true);
+    if (!DetailPageActive())
+        PageControl1->setCurrentIndex(0);
+    UpdateMenuStates();
+    const QString fileName = AskSqlFile(QStringLiteral("Select SQL file to open"));
+    if (fileName.isEmpty())
+        return;
+    try {
+        OpenSqlText(ReadSqlText(fileName));
+    } catch (const TError& error) {
+        MsgBox(error.Message(), mbOK | mbIconError);
+    }
+    UpdateNavigatorStates();
+}
+
+void TfrmTables::OpenSqlText(const QString& text)
+{
+    if (WritesRows(text)) {
+        MsgBox(TranslateMsg(QStringLiteral("Execute queries can only be executed not opened.")), mbOK | mbIconWarning);
+        return;
+    }
+    TBusyCursor busy;
+    DBGrid1->OpenQuery(DM->Connection(), text);
+}
+
+void TfrmTables::ExecuteSQLFile1Click()
+{
+    const QString fileName = AskSqlFile(QStringLiteral("Select SQL file to execute"));
+    if (fileName.isEmpty())
+        return;
+    try {
+        const QString text = ReadSqlText(fileName);
+        if (text.trimmed().toUpper().contains(QLatin1String("SELECT"))) {
+            MsgBox(TranslateMsg(QStringLiteral("SELECT Queries cannot be executed only opened.")),
+                   mbOK | mbIconWarning);
+            return;
+        }
+        if (TRecordCursor* cursor = ActiveCursor())
+            cursor->Cancel();
+        {
+            TBusyCursor busy;
+            ExecuteUserStatement(*DM, text);
+        }
+    } catch (const TError& error) {
+        MsgBox(error.Message(), mbOK | mbIconError);
+    }
+    if (TRecordCursor* cursor = ActiveCursor(); cursor && cursor->IsEditable())
+        cursor->Refresh();
+}
+
+void TfrmTables::NewSQLFile1Click()
+{
+    const QString editor = GetAssociatedProgram(QStringLiteral(".txt"));
+    if (editor.isEmpty() || !LaunchFile(editor))
+        LaunchProgram(QStringLiteral("notepad"), QString());
+}
+
+void TfrmTables::EditSQLFile1Click()
+{
+    const QString fileName = AskFile({.Title = TranslateMsg(QStringLiteral("Select SQL file to open")),
+                                      .Folder = DataFolder(),
+                                      .Filter = TranslateMsg(QString::fromLatin1(kSqlFilter)),
+                                      .DefaultExtension = QStringLiteral("*.SQL")});
+    if (fileName.isEmpty())
+        return;
+    const QString editor = GetAssociatedProgram(QStringLiteral(".txt"));
+    LaunchProgram(editor.isEmpty() ? QStringLiteral("notepad") : editor, fileName);
+}
+
+// --- Exchange files ------------------------------------------------------------------------------
+
+void TfrmTables::ExporttoCSV1Click()
+{
+    TRecordCursor* cursor = ActiveCursor();
+    const bool sqlResult = DetailPageActive() && TableListIndex() == kSqlFileEntry;
+    const TTableInfo* table = ShownTable();
+    if (!cursor || !cursor->Model() || (!table && !sqlResult))
+        return;
+    const QString fileName = AskFile({.Save = true,
+                                      .Title = TranslateMsg(QStringLiteral("Export to CSV")),
+                                      .Folder = DataFolder(),
+                                      .FileName = table ? QStringLiteral("tbl") + table->Table : QStringLiteral("qry1"),
+                                      .Filter = TranslateMsg(QStringLiteral("CSV Files|*.CSV|Text Files|*.TXT|All Files|*.*")),
+                                      .DefaultExtension = QStringLiteral("*.CSV")});
+    if (fileName.isEmpty())
+        return;
+    if (cursor->IsModified() && !cursor->Post()) {
+        ReportPostFailure(cursor->LastError());
+        return;
+    }
+    try {
+        TBusyCursor busy;
+        const QString statement =
+            sqlResult ? DBGrid1->Statement() : QStringLiteral("SELECT * FROM ") + table->Table;
+        WriteCsvFile(fileName, DM->Connection(), statement);
+    } catch (const TError& error) {
+        MsgBox(error.Message(), mbOK | mbIconError);
+    }
+}
+
+// The request document for the accounting program. This platform has no request processor to hand
+// it to, so the user saves it and imports it there; where a processor exists it is sent.
+void TfrmTables::ExporttoQBXML1Click()
+{
+    const QString sqlFile = AskSqlFile(QStringLiteral("Select SQL file to open"));
+    if (sqlFile.isEmpty())
+        return;
+    try {
+        QString request;
+        {
+            TBusyCursor busy;
+            QSqlQuery rows = RunUserSelect(ReadSqlText(sqlFile));
+            request = BuildQbxmlRequest(ReadQbxmlLines(rows), QDate::currentDate());
+        }
+        if (std::unique_ptr<TRequestProcessor> processor = PlatformRequestProcessor()) {
+            SendQbxmlRequestWithCompanyFile(*processor, request);
+            return;
+        }
+        if (ConfirmMsg(TranslateMsg(QStringLiteral("QuickBooks cannot be reached from this computer. Save the request "
+                                                   "document as a file to import it in QuickBooks?")),
+                       mbYes | mbNo) != idYes)
+            return;
+        const QString fileName = AskFile({.Save = true,
+                                          .Title = TranslateMsg(QStringLiteral("Save the QBXML request")),
+                                          .Folder = DataFolder(),
+                                          .FileName = QStringLiteral("quickbooks.xml"),
+                                          .Filter = TranslateMsg(QStringLiteral("XML Files|*.XML|All Files|*.*")),
+                                          .DefaultExtension = QStringLiteral("*.XML")});
+        if (!fileName.isEmpty())
+            WriteQbxmlFile(fileName, request);
+    } catch (const TError& error) {
+        MsgBox(error.Message(), mbOK | mbIconWarning);
+    }
+}
+
+void TfrmTables::ExporttoIIS1Click()
+{
+    const QString sqlFile = AskSqlFile(QStringLiteral("Select SQL file to open"));
+    if (sqlFile.isEmpty())
+        return;
+    try {
+        TBusyCursor busy;
+        QSqlQuery rows = RunUserSelect(ReadSqlText(sqlFile));
+        WriteIifFile(QDir(DataFolder()).filePath(QLatin1String(kIifFileName)), rows, ShortDateFormat());
+    } catch (const TError& error) {
+        MsgBox(error.Message(), mbOK | mbIconWarning);
+    }
+}
