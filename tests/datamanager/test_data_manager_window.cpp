@@ -1,0 +1,416 @@
+// The data manager driven as an administrator drives it, on every backend: browsing and editing rows
+// on the grid and on a form page, deleting, copy and paste, find and replace, the user's SQL files,
+// the grid's kept layout, archiving; every message box answered through the prompter.
+
+#include "datamanager/data_manager_window.h"
+
+#include "config/config.h"
+#include "data/data_module.h"
+#include "datamanager/table_form_page.h"
+#include "platform/find_dialog.h"
+#include "platform/ini_file.h"
+#include "platform/table_grid.h"
+#include "util/quor_time.h"
+
+#include "support/database_test.h"
+#include "support/recording_prompter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+constexpr int kClients = 2;
+constexpr int kEmployeeTime = 7;
+constexpr int kEmployeeTimeArchive = 8;
+
+class DataManagerWindow : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        Config->LoginID = "Administrator";
+        Config->SecurityLevel = u'A';
+        Config->LastTable = kClients;
+        Config->LastTableTab = 0;
+        Exec("INSERT INTO Clients (ClientID, Name, City, Active) VALUES ('C1', 'Acme', 'Oslo', 1)");
+        Exec("INSERT INTO Clients (ClientID, Name, City, Active) VALUES ('C2', 'Globex', 'Bergen', 1)");
+        Exec("INSERT INTO Clients (ClientID, Name, City, Active) VALUES ('C3', 'Initech', 'Oslo', 0)");
+        Exec("INSERT INTO Employees (EmployeeID, Name, Level, Active) VALUES ('E1', 'Eve', 'U', 1)");
+    }
+
+    void TearDown() override
+    {
+        window_.reset();
+        DatabaseTest::TearDown();
+    }
+
+    TfrmTables* OpenWindow()
+    {
+        window_ = std::make_unique<TfrmTables>();
+        window_->AskFile = [this](const TFileQuestion& question) {
+            questions_ << question;
+            return files_.isEmpty() ? QString() : files_.takeFirst();
+        };
+        window_->show();
+        window_->FormShow();
+        QApplication::setActiveWindow(window_.get());
+        return window_.get();
+    }
+
+    void ShowTable(int index) const
+    {
+        window_->rgTableList->button(index)->click();
+    }
+
+    int RowOf(const QString& id) const
+    {
+        QSqlQueryModel* model = window_->DBGrid1->Model();
+        while (model->canFetchMore())
+            model->fetchMore();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->record(row).value(0).toString() == id)
+                return row;
+        return -1;
+    }
+
+    QVariant Stored(const QString& sql) const
+    {
+        QSqlQuery query(DM->Connection());
+        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+    int Count(const QString& table) const { return Stored("SELECT COUNT(*) FROM " + table).toInt(); }
+
+    QString WriteFile(const QString& name, const QString& text)
+    {
+        const QString fileName = folder_.filePath(name);
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return fileName;
+    }
+
+    void AddTime(const QString& day, bool approved, const QString& invoice)
+    {
+        Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, ClientID, Hours, Comments, Submitted, Approved, "
+             "BillingType, Invoice) VALUES ('E1', :day, 'C1', 7.5, 'work', 1, :approved, 2, :invoice)",
+             {{":day", QDate::fromString(day, Qt::ISODate)}, {":approved", approved ? 1 : 0}, {":invoice", invoice}});
+    }
+
+    std::unique_ptr<TfrmTables> window_;
+    QStringList files_;
+    QList<TFileQuestion> questions_;
+    QTemporaryDir folder_;
+};
+
+TEST_P(DataManagerWindow, OpensOnTheLastTableAndKeepsTheChoiceAtClosing)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    EXPECT_EQ(window->TableListIndex(), kClients);
+    EXPECT_TRUE(window->DBGrid1->IsOpen());
+    EXPECT_EQ(window->DBGrid1->TableName().toLower(), "clients");
+    ShowTable(kEmployeeTime);
+    window->PageControl1->setCurrentIndex(kEmployeeTime + 1);
+    window->Action("Close1")->trigger();
+    EXPECT_EQ(Config->LastTable, kEmployeeTime);
+    EXPECT_EQ(Config->LastTableTab, kEmployeeTime + 1);
+    EXPECT_TRUE(prompter.MessageTexts().isEmpty()) << prompter.MessageTexts().join('\n').toStdString();
+}
+
+TEST_P(DataManagerWindow, AnEditedCellIsPostedWhenTheRowIsLeft)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    TTableGrid* grid = window->DBGrid1;
+    const int row = RowOf("C2");
+    const int nameColumn = grid->Model()->record().indexOf("Name");
+    grid->setFocus();
+    grid->SetCurrentRow(row);
+    grid->setCurrentIndex(grid->model()->index(row, grid->model()->columnCount() - grid->ColumnCount() + nameColumn));
+    grid->edit(grid->currentIndex());
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Globex & Sons");
+    QTest::keyClick(editor, Qt::Key_Return);
+    grid->SetCurrentRow(row == 0 ? 1 : 0);
+    EXPECT_EQ(Stored("SELECT Name FROM Clients WHERE ClientID = 'C2'").toString(), "Globex & Sons");
+}
+
+TEST_P(DataManagerWindow, AFormPageEditsItsTableFieldByField)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    window->PageControl1->setCurrentIndex(kClients + 1);
+    TTableFormPage* page = window->FormPage(kClients);
+    ASSERT_TRUE(page->SetCurrentRow(0));
+    const QString id = page->Model()->record(0).value("ClientID").toString();
+    auto* city = qobject_cast<QLineEdit*>(page->Editor("City"));
+    ASSERT_NE(city, nullptr);
+    city->setFocus();
+    city->selectAll();
+    QTest::keyClicks(city, "Tromsø");
+    window->DBNavigator1->findChild<QAction*>("nbNext")->trigger();
+    EXPECT_EQ(Stored("SELECT City FROM Clients WHERE ClientID = '" + id + "'").toString(), "Tromsø");
+}
+
+TEST_P(DataManagerWindow, DeleteSelectedAsksAndDeletesOnlyTheCheckedRows)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    prompter.AnswerButton(idYes);
+    window->Action("DeleteSelectedRecords1")->trigger(); // nothing checked: a warning, no question
+    window->DBGrid1->SetChecked(RowOf("C1"), true);
+    window->DBGrid1->SetChecked(RowOf("C3"), true);
+    window->Action("DeleteSelectedRecords1")->trigger();
+    ASSERT_EQ(prompter.MessageTexts().size(), 2);
+    EXPECT_TRUE(prompter.MessageTexts()[0].startsWith("No records are selected."));
+    EXPECT_EQ(prompter.MessageTexts()[1], "Delete selected records?");
+    EXPECT_EQ(Count("Clients"), 1);
+    EXPECT_EQ(Stored("SELECT ClientID FROM Clients").toString(), "C2");
+}
+
+TEST_P(DataManagerWindow, DeleteAllNamesTheTableAndEmptiesIt)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    prompter.AnswerButton(idNo).AnswerButton(idYes);
+    window->Action("DeleteAllRecords1")->trigger();
+    EXPECT_EQ(Count("Clients"), 3);
+    window->Action("DeleteAllRecords1")->trigger();
+    EXPECT_EQ(prompter.MessageTexts().value(0), "Delete all records in the Clients table?");
+    EXPECT_EQ(Count("Clients"), 0);
+    EXPECT_EQ(window->DBGrid1->Model()->rowCount(), 0);
+}
+
+// Quotes, commas and line breaks survive a cut and a paste; the rows come back as they were.
+TEST_P(DataManagerWindow, CutAndPasteRestoreTheSameValues)
+{
+    Exec("INSERT INTO Clients (ClientID, Name, Address1, Active) VALUES ('Q1', :name, :address, 1)",
+         {{":name", "The \"Best\", Ltd"}, {":address", "Line one\nLine two"}});
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    window->DBGrid1->SetChecked(RowOf("Q1"), true);
+    window->Action("Cut1")->trigger();
+    EXPECT_EQ(Count("Clients"), 3);
+    window->Action("Paste1")->trigger();
+    EXPECT_EQ(Stored("SELECT Name FROM Clients WHERE ClientID = 'Q1'").toString(), "The \"Best\", Ltd");
+    EXPECT_EQ(Stored("SELECT Address1 FROM Clients WHERE ClientID = 'Q1'").toString(), "Line one\nLine two");
+    EXPECT_TRUE(prompter.MessageTexts().isEmpty()) << prompter.MessageTexts().join('\n').toStdString();
+}
+
+TEST_P(DataManagerWindow, PasteReportsTheRowsTheDatabaseRefused)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    QGuiApplication::clipboard()->setText("\"C1\",\"Again\"\r\n\"C9\",\"New\"\r\n\"C2\",\"Again\"\r\n");
+    window->Action("Paste1")->trigger();
+    EXPECT_EQ(Count("Clients"), 4);
+    ASSERT_EQ(prompter.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompter.MessageTexts()[0].startsWith("The database refused 2 of the 3 pasted rows."))
+        << prompter.MessageTexts()[0].toStdString();
+}
+
+// A copied time record pasted into its own table becomes a new row numbered by the database.
+TEST_P(DataManagerWindow, APastedTimeRecordGetsANewNumber)
+{
+    AddTime("2026-11-02", true, "INV1");
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    ShowTable(kEmployeeTime);
+    window->DBGrid1->SetChecked(0, true);
+    window->Action("Copy1")->trigger();
+    window->Action("Paste1")->trigger();
+    EXPECT_EQ(Count("EmployeeTime"), 2);
+    EXPECT_EQ(Stored("SELECT COUNT(DISTINCT ID) FROM EmployeeTime").toInt(), 2);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM EmployeeTime WHERE Approved = 1 AND Invoice = 'INV1'").toInt(), 2);
+    AddTime("2026-11-03", false, ""); // the key's sequence is still ahead of the rows
+    EXPECT_EQ(Count("EmployeeTime"), 3);
+}
+
+struct FindCase
+{
+    const char* Text;
+    bool MatchCase;
+    bool Down;
+    const char* Expected; // ClientID of the row found; empty: no match
+};
+
+TEST_P(DataManagerWindow, FindWalksTheSelectedColumn)
+{
+    const FindCase cases[] = {
+        {"oslo", false, true, "C3"}, // from C1 (the first row, a match) on: the next one
+        {"OSLO", true, true, ""},    // match case: nothing
+        {"berg", false, true, ""},   // C2 lies behind the row found before
+    };
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    TTableGrid* grid = window->DBGrid1;
+    const int cityColumn = grid->Model()->record().indexOf("City");
+    window->Action("Find1")->trigger();
+    grid->setCurrentIndex(grid->model()->index(0, grid->model()->columnCount() - grid->ColumnCount() + cityColumn));
+    window->bFindNext = true;
+    for (const FindCase& c : cases) {
+        auto* text = window->FindDialog1->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        text->setText(c.Text);
+        window->FindDialog1->findChild<QAbstractButton*>("cbMatchCase")->setChecked(c.MatchCase);
+        const int before = grid->CurrentRow();
+        const qsizetype messages = prompter.Messages().size();
+        window->FindDialog1Find();
+        if (QString(c.Expected).isEmpty()) {
+            EXPECT_EQ(prompter.Messages().size(), messages + 1) << c.Text;
+            EXPECT_EQ(prompter.MessageTexts().last(), "No matches found.");
+            EXPECT_EQ(grid->CurrentRow(), before) << c.Text;
+        } else {
+            EXPECT_EQ(grid->Model()->record(grid->CurrentRow()).value("ClientID").toString(), c.Expected) << c.Text;
+        }
+    }
+}
+
+TEST_P(DataManagerWindow, ReplaceChangesTheNextMatchAndReplaceAllTheColumn)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    TTableGrid* grid = window->DBGrid1;
+    const int cityColumn = grid->Model()->record().indexOf("City");
+    window->Action("Replace1")->trigger();
+    grid->setCurrentIndex(grid->model()->index(0, grid->model()->columnCount() - grid->ColumnCount() + cityColumn));
+    const auto edits = window->ReplaceDialog1->findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    edits[0]->setText("Oslo");
+    edits[1]->setText("Drammen");
+    window->ReplaceDialog1Replace();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Drammen'").toInt(), 1);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Oslo'").toInt(), 1);
+    edits[0]->setText("O'slo");
+    window->ReplaceDialog1ReplaceAll();
+    EXPECT_EQ(prompter.MessageTexts().value(0), "No matches found.");
+    edits[0]->setText("Oslo");
+    edits[1]->setText("Bergen");
+    window->ReplaceDialog1ReplaceAll();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Bergen'").toInt(), 2);
+    EXPECT_EQ(prompter.MessageTexts().size(), 1);
+}
+
+TEST_P(DataManagerWindow, SqlFilesAreOpenedOrExecutedNeverTheOtherWay)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    const QString update = WriteFile("close.sql", "UPDATE Clients SET Active = 0 WHERE ClientID = 'C1'");
+    const QString select = WriteFile("list.sql", "SELECT ClientID, Name FROM Clients WHERE Active = 1");
+    const QString selected = WriteFile("selected.sql", "DELETE FROM Clients WHERE Name = 'selected'");
+
+    files_ = {update, select, update, select, selected};
+    ShowTable(TfrmTables::kSqlFileEntry); // an UPDATE is not opened
+    EXPECT_FALSE(window->DBGrid1->IsOpen() && window->DBGrid1->Model()->rowCount() > 0);
+    window->Action("OpenSQLFile1")->trigger(); // a SELECT is
+    EXPECT_EQ(window->DBGrid1->Model()->rowCount(), 2);
+    EXPECT_FALSE(window->Action("Paste1")->isEnabled());
+    window->Action("ExecuteSQLFile1")->trigger(); // the UPDATE runs
+    EXPECT_EQ(Stored("SELECT Active FROM Clients WHERE ClientID = 'C1'").toInt(), 0);
+    window->Action("ExecuteSQLFile1")->trigger(); // a SELECT does not
+    window->Action("ExecuteSQLFile1")->trigger(); // nor anything that says "selected"
+    EXPECT_EQ(Count("Clients"), 3);
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"Execute queries can only be executed not opened.",
+                           "SELECT Queries cannot be executed only opened.",
+                           "SELECT Queries cannot be executed only opened."}));
+    ASSERT_FALSE(questions_.isEmpty());
+    EXPECT_EQ(questions_[0].Title, "Select SQL file to open");
+    EXPECT_EQ(questions_[2].Title, "Select SQL file to execute");
+}
+
+TEST_P(DataManagerWindow, AFailingSqlFileShowsTheDatabasesMessageAndChangesNothing)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    files_ = {WriteFile("bad.sql", "UPDATE Clients SET NoSuchColumn = 1")};
+    window->Action("ExecuteSQLFile1")->trigger();
+    ASSERT_EQ(prompter.MessageTexts().size(), 1);
+    EXPECT_FALSE(prompter.MessageTexts()[0].isEmpty());
+    EXPECT_EQ(Count("Clients"), 3);
+}
+
+TEST_P(DataManagerWindow, TheGridLayoutIsKeptAndIgnoredOnceTheColumnsDiffer)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    QHeaderView* header = window->DBGrid1->horizontalHeader();
+    const int nameSection = header->count() - window->DBGrid1->ColumnCount() + 1;
+    header->resizeSection(nameSection, 321);
+    window->Action("Close1")->trigger();
+
+    window = OpenWindow();
+    EXPECT_EQ(window->DBGrid1->horizontalHeader()->sectionSize(nameSection), 321);
+    window->Action("Close1")->trigger();
+
+    TIniFile ini;
+    ASSERT_TRUE(ini.Load(Config->UserIniFile));
+    const QString section = "Grid-" + window->DBGrid1->TableName();
+    ASSERT_TRUE(ini.SectionExists(section)) << section.toStdString();
+    ini.WriteInteger(section, "Count", ini.ReadInteger(section, "Count", 0) - 1); // a column was added since
+    ini.Save(Config->UserIniFile);
+    window = OpenWindow();
+    EXPECT_NE(window->DBGrid1->horizontalHeader()->sectionSize(nameSection), 321);
+}
+
+TEST_P(DataManagerWindow, ArchivingMovesOlderRecordsAndUnarchivingBringsCheckedOnesBack)
+{
+    AddTime("2026-11-02", true, "INV1");
+    AddTime("2026-11-09", false, "");
+    SetShortDateFormat("dd/MM/yyyy");
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    prompter.AnswerText("2026-11-05"); // not the user's format: refused, nothing moves
+    window->Action("ArchiveOldTimeRecords1")->trigger();
+    EXPECT_EQ(Count("EmployeeTimeArchive"), 0);
+    prompter.AnswerText("09/11/2026");
+    window->Action("ArchiveOldTimeRecords1")->trigger();
+    EXPECT_EQ(Count("EmployeeTime"), 1);
+    EXPECT_EQ(Stored("SELECT Invoice FROM EmployeeTimeArchive WHERE Approved = 1").toString(), "INV1");
+    ASSERT_EQ(prompter.Inputs().size(), 2);
+    EXPECT_EQ(prompter.Inputs()[0].Prompt, "Archive time records older than (dd/MM/yyyy)");
+
+    ShowTable(kEmployeeTimeArchive);
+    window->DBGrid1->SetChecked(0, true);
+    prompter.AnswerButton(idYes);
+    window->Action("UnarchiveSelectedTimeRecords1")->trigger();
+    EXPECT_EQ(Count("EmployeeTimeArchive"), 0);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM EmployeeTime WHERE Approved = 1 AND Invoice = 'INV1' AND BillingType = 2")
+                  .toInt(),
+              1);
+    EXPECT_EQ(prompter.MessageTexts().size(), 2); // the refused date, the question
+}
+
+TEST_P(DataManagerWindow, UnarchiveRefusesAnotherTableThanTheArchive)
+{
+    AddTime("2026-11-02", false, "");
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    ShowTable(kEmployeeTime);
+    window->DBGrid1->SetChecked(0, true);
+    window->Action("UnarchiveSelectedTimeRecords1")->trigger();
+    EXPECT_EQ(Count("EmployeeTime"), 1);
+    EXPECT_EQ(prompter.MessageTexts().size(), 1);
+}
+
+TALLYHOUR_DATABASE_TESTS(DataManagerWindow);
+
+} // namespace
