@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTabWidget>
 
@@ -186,8 +187,8 @@ void TfrmTables::ExporttoCSV1Click()
     }
 }
 
-// The request document for the accounting program. This platform has no request processor to hand
-// it to, so the user saves it and imports it there; where a processor exists it is sent.
+// The request document for the accounting program, sent through its request processor where this
+// computer has one. This platform has none, so the user saves the document and imports it there.
 void TfrmTables::ExporttoQBXML1Click()
 {
     const QString sqlFile = AskSqlFile(QStringLiteral("Select SQL file to open"));
@@ -200,25 +201,64 @@ void TfrmTables::ExporttoQBXML1Click()
             QSqlQuery rows = RunUserSelect(ReadSqlText(sqlFile));
             request = BuildQbxmlRequest(ReadQbxmlLines(rows), QDate::currentDate());
         }
-        if (std::unique_ptr<TRequestProcessor> processor = PlatformRequestProcessor()) {
-            SendQbxmlRequestWithCompanyFile(*processor, request);
-            return;
-        }
-        if (ConfirmMsg(TranslateMsg(QStringLiteral("QuickBooks cannot be reached from this computer. Save the request "
-                                                   "document as a file to import it in QuickBooks?")),
-                       mbYes | mbNo) != idYes)
-            return;
-        const QString fileName = AskFile({.Save = true,
-                                          .Title = TranslateMsg(QStringLiteral("Save the QBXML request")),
-                                          .Folder = DataFolder(),
-                                          .FileName = QStringLiteral("quickbooks.xml"),
-                                          .Filter = TranslateMsg(QStringLiteral("XML Files|*.XML|All Files|*.*")),
-                                          .DefaultExtension = QStringLiteral("*.XML")});
-        if (!fileName.isEmpty())
-            WriteQbxmlFile(fileName, request);
+        if (std::unique_ptr<TRequestProcessor> processor = RequestProcessor ? RequestProcessor() : nullptr)
+            SendQbxmlRequestTo(*processor, request);
+        else
+            SaveQbxmlRequest(request);
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconWarning);
     }
+}
+
+void TfrmTables::SaveQbxmlRequest(const QString& request)
+{
+    if (ConfirmMsg(TranslateMsg(QStringLiteral("QuickBooks cannot be reached from this computer. Save the request as "
+                                               "a file to import it in QuickBooks?")),
+                   mbYes | mbNo) != idYes)
+        return;
+    const QString fileName = AskFile({.Save = true,
+                                      .Title = TranslateMsg(QStringLiteral("Save the QBXML request")),
+                                      .Folder = DataFolder(),
+                                      .FileName = QStringLiteral("quickbooks.xml"),
+                                      .Filter = TranslateMsg(QStringLiteral("XML Files|*.XML|All Files|*.*")),
+                                      .DefaultExtension = QStringLiteral("*.XML")});
+    if (!fileName.isEmpty())
+        WriteQbxmlFile(fileName, request);
+}
+
+// The company file is asked for after the connection is open; Cancel closes it unsent. The file
+// chosen is kept for the next time.
+void TfrmTables::SendQbxmlRequestTo(TRequestProcessor& processor, const QString& request)
+{
+    OpenRequestProcessor(processor);
+    QString companyFile;
+    try {
+        companyFile = AskCompanyFile();
+        if (!companyFile.isEmpty() && Config) {
+            Config->QRCompanyFile = companyFile;
+            Config->SaveUserOptions();
+        }
+    } catch (...) {
+        processor.CloseConnection();
+        throw;
+    }
+    if (companyFile.isEmpty()) {
+        processor.CloseConnection();
+        return;
+    }
+    SendQbxmlRequest(processor, companyFile, request);
+}
+
+// Starts in the folder of the company file used last, with that file proposed, while it exists.
+QString TfrmTables::AskCompanyFile()
+{
+    const QFileInfo remembered(Config ? Config->QRCompanyFile : QString());
+    const bool known = !remembered.filePath().isEmpty() && remembered.absoluteDir().exists();
+    return AskFile({.Title = TranslateMsg(QStringLiteral("Select QuickBooks company file to open")),
+                    .Folder = known ? remembered.absolutePath() : QString(),
+                    .FileName = known ? remembered.fileName() : QString(),
+                    .Filter = TranslateMsg(QStringLiteral("QBW Files|*.QBW|All Files|*.*")),
+                    .DefaultExtension = QStringLiteral("*.QBW")});
 }
 
 void TfrmTables::ExporttoIIS1Click()

@@ -4,6 +4,7 @@
 #include "config/localizer.h"
 #include "data/data_module.h"
 #include "data/table_columns.h"
+#include "datamanager/qbxml_request.h"
 #include "datamanager/table_form_page.h"
 #include "masterdata/record_terms.h"
 #include "platform/find_dialog.h"
@@ -76,6 +77,7 @@ TfrmTables::TfrmTables(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmTables"));
     setWindowTitle(QStringLiteral("Data Manager"));
     AskFile = [this](const TFileQuestion& question) { return AskFileName(question); };
+    RequestProcessor = PlatformRequestProcessor;
     CreateControls();
     PrepareForm(this, {.HelpContext = kHelpDataManager});
     FormCreate();

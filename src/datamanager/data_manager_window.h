@@ -11,6 +11,7 @@
 // File dialogs go through AskFile, which tests replace.
 
 #include <QDialog>
+#include <memory>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -26,6 +27,7 @@ class QToolBar;
 class TFindDialog;
 class TRecordCursor;
 class TReplaceDialog;
+class TRequestProcessor;
 class TTableFormPage;
 class TTableGrid;
 struct TTableInfo;
@@ -52,6 +54,8 @@ public:
 
     // The file the user chose, or empty for Cancel.
     std::function<QString(const TFileQuestion&)> AskFile;
+    // The accounting program's request processor; this platform has none (nullptr).
+    std::function<std::unique_ptr<TRequestProcessor>()> RequestProcessor;
 
     // The table list's entries; the last is the SQL file's result.
     static constexpr int kSqlFileEntry = 21;
@@ -154,6 +158,9 @@ private:
     QString AskSqlFile(const QString& title);
     bool MayRunSqlFiles() const;
     void OpenSqlText(const QString& text);
+    void SendQbxmlRequestTo(TRequestProcessor& processor, const QString& request);
+    void SaveQbxmlRequest(const QString& request);
+    QString AskCompanyFile();
 
     std::vector<TTableFormPage*> formPages_;
     QList<QAction*> allActions_;
