@@ -185,11 +185,14 @@ void TNullableDateEdit::mousePressEvent(QMouseEvent* event)
 
 // --- TChoiceCombo ----------------------------------------------------------------------------
 
-TChoiceCombo::TChoiceCombo(QWidget* parent) : QComboBox(parent) {}
+TChoiceCombo::TChoiceCombo(QWidget* parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this, [this] { unlisted_ = QVariant(); });
+}
 
 QVariant TChoiceCombo::Value() const
 {
-    return currentIndex() < 0 ? QVariant() : currentData();
+    return currentIndex() < 0 ? unlisted_ : currentData();
 }
 
 void TChoiceCombo::SetValue(const QVariant& value)
@@ -201,6 +204,7 @@ void TChoiceCombo::SetValue(const QVariant& value)
                 found = item;
     }
     setCurrentIndex(found);
+    unlisted_ = found < 0 ? value : QVariant();
 }
 
 // --- TReferenceCombo -------------------------------------------------------------------------

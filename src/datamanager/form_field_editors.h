@@ -86,7 +86,7 @@ private:
 };
 
 // A fixed list of choices (levels, billing types); the item data is the stored value, and nothing
-// chosen is NULL.
+// chosen is NULL. A stored value outside the choices is kept until the user chooses one.
 class TChoiceCombo : public QComboBox, public TFieldEditor
 {
 public:
@@ -94,6 +94,9 @@ public:
 
     QVariant Value() const override;
     void SetValue(const QVariant& value) override;
+
+private:
+    QVariant unlisted_;
 };
 
 // A reference chosen from the referenced table's rows. A stored key that the list does not hold is

@@ -42,7 +42,8 @@ bool SameValue(const TColumnInfo& column, const QVariant& stored, const QVariant
     case TColumnKind::Date:
         return StoredDate(stored) == StoredDate(edited);
     case TColumnKind::DateTime:
-        return StoredDateTime(stored) == StoredDateTime(edited);
+        // The editors show whole seconds.
+        return StoredDateTime(stored).toSecsSinceEpoch() == StoredDateTime(edited).toSecsSinceEpoch();
     case TColumnKind::Level:
         return stored.toString().trimmed() == edited.toString().trimmed();
     default:

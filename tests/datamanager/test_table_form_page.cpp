@@ -181,6 +181,34 @@ TEST_P(TableFormPageTest, EditingOneColumnLeavesNullDatesAndFlagsNull)
     EXPECT_TRUE(Stored("Equipment", "Active", "EquipmentID", "E1").isNull());
 }
 
+TEST_P(TableFormPageTest, LevelsAndBillingTypesOfferTheirChoicesAndKeepOthers)
+{
+    Exec("INSERT INTO Employees (EmployeeID,Name,Level,Type) VALUES ('E1','One','U',0)");
+    Exec("INSERT INTO Employees (EmployeeID,Name,Level,Type) VALUES ('E2','Two','X',2)");
+    auto page = OpenPage("Employees");
+    auto* level = EditorOf<TChoiceCombo>(*page, "Level");
+    auto* billing = EditorOf<TChoiceCombo>(*page, "Type");
+    ASSERT_TRUE(level && billing);
+    EXPECT_EQ(level->count(), 3);
+    EXPECT_EQ(billing->count(), 2);
+    auto timePage = OpenPage("EmployeeTime");
+    EXPECT_EQ(EditorOf<TChoiceCombo>(*timePage, "BillingType")->count(), 4);
+
+    GoToKey(*page, "EmployeeID", "E1");
+    level->setCurrentIndex(level->findText("M"));
+    billing->setCurrentIndex(billing->findText("1"));
+    ASSERT_TRUE(page->Post()) << page->LastError().toStdString();
+    EXPECT_EQ(Stored("Employees", "Level", "EmployeeID", "E1").toString(), "M");
+    EXPECT_EQ(Stored("Employees", "Type", "EmployeeID", "E1").toInt(), 1);
+
+    // Values outside the choices survive an edit of another column.
+    GoToKey(*page, "EmployeeID", "E2");
+    EditorOf<QLineEdit>(*page, "Name")->setText("Second");
+    ASSERT_TRUE(page->Post()) << page->LastError().toStdString();
+    EXPECT_EQ(Stored("Employees", "Level", "EmployeeID", "E2").toString(), "X");
+    EXPECT_EQ(Stored("Employees", "Type", "EmployeeID", "E2").toInt(), 2);
+}
+
 // --- Refused writes ------------------------------------------------------------------------------
 
 struct TRefusedCase
