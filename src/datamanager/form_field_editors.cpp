@@ -47,7 +47,8 @@ TFieldLineEdit::TFieldLineEdit(TContent content, int maxLength, QWidget* parent)
     if (maxLength > 0)
         setMaxLength(maxLength);
     if (content == TContent::Number)
-        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(\\.\\d*)?")), this));
+        setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(\\.\\d*)?")), this));
     else if (content == TContent::Integer)
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), this));
 }
@@ -126,7 +127,8 @@ void TFlagBox::SetValue(const QVariant& value)
 
 // --- TNullableDateEdit -----------------------------------------------------------------------
 
-TNullableDateEdit::TNullableDateEdit(bool withTime, QWidget* parent) : QDateTimeEdit(parent), withTime_(withTime)
+TNullableDateEdit::TNullableDateEdit(bool withTime, QWidget* parent)
+    : QDateTimeEdit(parent), withTime_(withTime)
 {
     setCalendarPopup(true);
     setDisplayFormat(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
@@ -148,7 +150,8 @@ void TNullableDateEdit::Clear()
 QVariant TNullableDateEdit::Value() const
 {
     if (IsEmpty())
-        return withTime_ ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(QMetaType::fromType<QDate>());
+        return withTime_ ? QVariant(QMetaType::fromType<QDateTime>())
+                         : QVariant(QMetaType::fromType<QDate>());
     return withTime_ ? QVariant(dateTime()) : QVariant(date());
 }
 

@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {

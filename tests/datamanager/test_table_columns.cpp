@@ -10,7 +10,9 @@
 
 namespace {
 
-class TableDescription : public DatabaseTest {};
+class TableDescription : public DatabaseTest
+{
+};
 
 QStringList DescribedColumns(const TTableInfo& table)
 {
@@ -77,7 +79,8 @@ TEST(TableList, FindsTablesWithoutRegardToCase)
     ASSERT_EQ(DataManagerTables().size(), 21u);
     ASSERT_NE(FindTable(QStringLiteral("clients")), nullptr);
     EXPECT_EQ(FindTable(QStringLiteral("clients"))->Table, QStringLiteral("Clients"));
-    EXPECT_EQ(FindTable(QStringLiteral("EMPLOYEETIMEARCHIVE"))->Entry, QStringLiteral("Employee Time Archive"));
+    EXPECT_EQ(FindTable(QStringLiteral("EMPLOYEETIMEARCHIVE"))->Entry,
+              QStringLiteral("Employee Time Archive"));
     EXPECT_EQ(FindTable(QStringLiteral("Config")), nullptr);
 }
 

@@ -27,18 +27,19 @@ protected:
         return page;
     }
 
-    template <class TEditor>
-    static TEditor* EditorOf(const TTableFormPage& page, const QString& column)
+    template <class TEditor> static TEditor* EditorOf(const TTableFormPage& page, const QString& column)
     {
         auto* editor = dynamic_cast<TEditor*>(page.Editor(column));
         EXPECT_NE(editor, nullptr) << column.toStdString();
         return editor;
     }
 
-    QVariant Stored(const QString& table, const QString& column, const QString& keyColumn, const QVariant& key) const
+    QVariant Stored(const QString& table, const QString& column, const QString& keyColumn,
+                    const QVariant& key) const
     {
-        TRows rows = Open(DM->qry1, QStringLiteral("SELECT %1 FROM %2 WHERE %3=:key").arg(column, table, keyColumn),
-                          {{QStringLiteral(":key"), key}});
+        TRows rows =
+            Open(DM->qry1, QStringLiteral("SELECT %1 FROM %2 WHERE %3=:key").arg(column, table, keyColumn),
+                 {{QStringLiteral(":key"), key}});
         return rows.Next() ? rows.Value(column) : QVariant(QStringLiteral("<no row>"));
     }
 
@@ -160,7 +161,8 @@ TEST_P(TableFormPageTest, DatesAndReferencesAreSetAndClearedToNull)
     ASSERT_TRUE(page->Post()) << page->LastError().toStdString();
     EXPECT_EQ(StoredDate(Stored("Invoices", "PaidDate", "Invoice", "I1")), kMonday);
     EXPECT_EQ(Stored("Invoices", "ClientID", "Invoice", "I1").toString(), "C2");
-    EXPECT_TRUE(Stored("Invoices", "InvoiceDate", "Invoice", "I1").isNull()) << "an untouched date stays NULL";
+    EXPECT_TRUE(Stored("Invoices", "InvoiceDate", "Invoice", "I1").isNull())
+        << "an untouched date stays NULL";
 
     paidDate->Clear();
     client->setCurrentIndex(0); // the empty choice
