@@ -189,6 +189,10 @@ void TTableFormPage::Open(const QSqlDatabase& database)
     model_ = new QSqlTableModel(this, database);
     model_->setTable(StoredTableName(database, table_.Table));
     model_->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    // A fixed order: PostgreSQL hands an updated row back at the end otherwise, so a row number
+    // would name another row after every write.
+    const QSqlIndex key = model_->primaryKey();
+    model_->setSort(key.isEmpty() ? 0 : model_->fieldIndex(key.fieldName(0)), Qt::AscendingOrder);
     if (!model_->select()) {
         const QSqlError error = model_->lastError();
         Close();
@@ -328,12 +332,45 @@ bool TTableFormPage::Post()
     if (!model_->isDirty())
         return true;
     const int row = currentRow_;
+    const QSqlRecord key = KeyOf(row);
     if (!SubmitOrReport()) {
         mapper_->setCurrentIndex(row);
         return false;
     }
-    Reselect(row);
+    Reselect(RowOfKey(key, row));
     return true;
+}
+
+// The key values of a row; empty when the table has no key or the database has not numbered it yet.
+QSqlRecord TTableFormPage::KeyOf(int row) const
+{
+    QSqlRecord key = model_->primaryKey();
+    const QSqlRecord values = model_->record(row);
+    for (int field = 0; field < key.count(); ++field) {
+        const QVariant value = values.value(key.fieldName(field));
+        if (value.isNull())
+            return {};
+        key.setValue(field, value);
+    }
+    return key;
+}
+
+// The row holding the key, read as far as needed; fallback when no row does.
+int TTableFormPage::RowOfKey(const QSqlRecord& key, int fallback)
+{
+    if (key.isEmpty())
+        return fallback;
+    for (int row = 0;; ++row) {
+        FetchUpTo(row);
+        if (row >= model_->rowCount())
+            return fallback;
+        const QSqlRecord values = model_->record(row);
+        bool same = true;
+        for (int field = 0; field < key.count() && same; ++field)
+            same = values.value(key.fieldName(field)).toString() == key.value(field).toString();
+        if (same)
+            return row;
+    }
 }
 
 void TTableFormPage::Cancel()

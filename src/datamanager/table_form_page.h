@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QString>
 #include <QWidget>
@@ -91,6 +92,8 @@ private:
     void PrimeNewRow(int row);
     bool SubmitOrReport();
     void Reselect(int preferredRow);
+    QSqlRecord KeyOf(int row) const;
+    int RowOfKey(const QSqlRecord& key, int fallback);
     void RememberFocus(QWidget* now);
     const TEditorSlot* SlotOf(const QString& column) const;
 

@@ -49,9 +49,10 @@ TEST_P(TableDescription, GivesTheTextLengthsOfTheCreationScripts)
         const QSqlRecord record = database.record(StoredTableName(database, table.Table));
         for (const TColumnInfo& column : table.Columns) {
             if (column.Kind == TColumnKind::KeyText || column.Kind == TColumnKind::Text ||
-                column.Kind == TColumnKind::LongText || column.Kind == TColumnKind::Level)
+                column.Kind == TColumnKind::LongText || column.Kind == TColumnKind::Level) {
                 EXPECT_EQ(column.Length, record.field(column.Name.toLower()).length())
                     << table.Table.toStdString() << "." << column.Name.toStdString();
+            }
         }
     }
 }

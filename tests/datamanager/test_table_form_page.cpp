@@ -105,8 +105,9 @@ TEST_P(TableFormPageTest, EveryTableOfTheDemoShowsItsFirstRowInTheEditors)
         EXPECT_EQ(page->CurrentRow(), 0);
         EXPECT_FALSE(page->IsModified()) << "showing a row must not change it";
         const TColumnInfo& first = table.Columns.front();
-        if (auto* edit = dynamic_cast<TFieldLineEdit*>(page->Editor(first.Name)))
+        if (auto* edit = dynamic_cast<TFieldLineEdit*>(page->Editor(first.Name))) {
             EXPECT_EQ(edit->Value().toString(), page->Model()->record(0).value(first.Name).toString());
+        }
     }
     // A page whose rows are only shown writes nothing when it posts.
     auto employees = OpenPage("Employees");
@@ -255,8 +256,9 @@ TEST_P(TableFormPageTest, ARefusedPostReportsAndKeepsTheTypedValues)
 
 // --- Rows ------------------------------------------------------------------------------------------
 
-TEST_P(TableFormPageTest, AnInsertedRowIsWrittenWithTheColumnsDefaults)
+TEST_P(TableFormPageTest, AnInsertedRowIsWrittenWithTheColumnsDefaultsAndStaysCurrent)
 {
+    AddClients();
     auto page = OpenPage("Clients");
     page->Insert();
     EXPECT_TRUE(EditorOf<QCheckBox>(*page, "Active")->isChecked());
@@ -268,7 +270,8 @@ TEST_P(TableFormPageTest, AnInsertedRowIsWrittenWithTheColumnsDefaults)
     EXPECT_EQ(Stored("Clients", "Name", "ClientID", "NEW").toString(), "Newcomer");
     EXPECT_EQ(Stored("Clients", "Active", "ClientID", "NEW").toInt(), 1);
     EXPECT_DOUBLE_EQ(Stored("Clients", "Rate", "ClientID", "NEW").toDouble(), 12.5);
-    EXPECT_EQ(page->CurrentRow(), 0);
+    EXPECT_EQ(EditorOf<QLineEdit>(*page, "ClientID")->text(), "NEW") << "the new row sorts after C1 and C2";
+    EXPECT_EQ(page->CurrentRow(), 2);
 }
 
 TEST_P(TableFormPageTest, AnAutoNumberedRowIsInsertedWithoutItsKey)
