@@ -18,5 +18,6 @@ QString DatabaseTableName(const QSqlDatabase& database, const QString& typedName
 QString SelectWholeTable(const QSqlDatabase& database, const QString& typedName)
 {
     const QString table = DatabaseTableName(database, typedName);
-    return QStringLiteral("SELECT * FROM ") + database.driver()->escapeIdentifier(table, QSqlDriver::TableName);
+    return QStringLiteral("SELECT * FROM ") +
+           database.driver()->escapeIdentifier(table, QSqlDriver::TableName);
 }

@@ -18,7 +18,8 @@ int MoveTimeRows(TDM& dm, const QString& source, const QString& target, const QS
                  const TParams& params)
 {
     Execute(dm.qry1,
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 %4").arg(target, kMovedColumns, source, condition),
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 %4")
+                .arg(target, kMovedColumns, source, condition),
             params);
     return Execute(dm.qry1, QStringLiteral("DELETE FROM %1 %2").arg(source, condition), params);
 }

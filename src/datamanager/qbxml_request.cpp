@@ -77,8 +77,9 @@ QString FullNameRef(const char* element, const QString& name)
 
 QString InvoiceStart(int requestID, const TQbxmlLine& first, const QDate& today)
 {
-    return QStringLiteral("<InvoiceAddRq requestID= \"%1\"> <!-- sequential for each transaction 1,2,3,et. -->"
-                          "<InvoiceAdd>")
+    return QStringLiteral(
+               "<InvoiceAddRq requestID= \"%1\"> <!-- sequential for each transaction 1,2,3,et. -->"
+               "<InvoiceAdd>")
                .arg(requestID) +
            FullNameRef("CustomerRef", first.Customer) + FullNameRef("ARAccountRef", first.ARAccount) +
            QStringLiteral("<TxnDate>%1</TxnDate><DueDate>%2</DueDate><IsToBePrinted>true</IsToBePrinted>")

@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/sql.h"
 #include "support/database_test.h"
+#include "tallyhour_db/demo_data.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,7 +98,8 @@ protected:
         return rows;
     }
 
-    // Every row of the statement, each value as its CSV text would read back.
+    // Every row of the statement, each value as a CSV reader should read it back: its text with the
+    // line breaks turned into spaces.
     QList<QStringList> ValuesOf(const QString& statement) const
     {
         QList<QStringList> rows;
@@ -106,7 +108,7 @@ protected:
         while (query.next()) {
             QStringList values;
             for (int column = 0; column < query.record().count(); ++column)
-                values << CsvValue(query.value(column));
+                values << CsvValue(query.value(column)).replace("\"\"", "\"");
             rows << values;
         }
         return rows;
@@ -128,8 +130,8 @@ TEST_P(CsvFile, AwkwardValuesRoundTripThroughARealReader)
         Exec("INSERT INTO Clients (ClientID, Name, Address1, Active) VALUES (:id, :name, NULL, 1)",
              {{":id", QStringLiteral("C%1").arg(i)}, {":name", names[i]}});
 
-    const int written =
-        WriteCsvFile(OutputFile(), DM->Connection(), "SELECT ClientID, Name, Address1 FROM Clients ORDER BY ClientID");
+    const int written = WriteCsvFile(OutputFile(), DM->Connection(),
+                                     "SELECT ClientID, Name, Address1 FROM Clients ORDER BY ClientID");
 
     EXPECT_EQ(written, names.size());
     const QList<QStringList> read = ReadWithPython(OutputFile());
@@ -164,10 +166,29 @@ TEST_P(CsvFile, TimeRecordsRoundTripThroughARealReader)
     EXPECT_EQ(read[1][6], "");
 }
 
+TEST_P(CsvFile, DemoTablesRoundTripThroughARealReader)
+{
+    TDemoSize size;
+    size.Employees = 3;
+    size.Weeks = 1;
+    size.Today = QDate(2024, 4, 10);
+    LoadDemoOrganisation(DM->Connection(), DM->Params().Protocol, size);
+    for (const char* table : {"Employees", "Clients", "Projects", "EmployeeTime"}) {
+        SCOPED_TRACE(table);
+        const QString statement = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table));
+        const int written = WriteCsvFile(OutputFile(), DM->Connection(), statement);
+        const QList<QStringList> read = ReadWithPython(OutputFile());
+        EXPECT_GT(written, 0);
+        EXPECT_EQ(read.size(), written);
+        EXPECT_EQ(read, ValuesOf(statement));
+    }
+}
+
 TEST_P(CsvFile, RefusedStatementLeavesTheOldFile)
 {
     WriteBytes(OutputFile(), "old contents\r\n");
-    EXPECT_THROW(WriteCsvFile(OutputFile(), DM->Connection(), "SELECT NoSuchColumn FROM Clients"), EDatabaseError);
+    EXPECT_THROW(WriteCsvFile(OutputFile(), DM->Connection(), "SELECT NoSuchColumn FROM Clients"),
+                 EDatabaseError);
     EXPECT_EQ(FileBytes(OutputFile()), "old contents\r\n");
 }
 
@@ -203,8 +224,9 @@ TEST(CsvFileMidwayFailure, LeavesTheOldFileIntact)
         QSqlQuery query(database);
         query.setForwardOnly(true);
         // abs() of the smallest integer overflows when the row is computed, not when prepared.
-        ASSERT_TRUE(query.exec("WITH n(x) AS (VALUES (1), (2), (3), (4)) "
-                               "SELECT CASE WHEN x = 3 THEN abs(-9223372036854775807 - 1) ELSE x END FROM n"));
+        ASSERT_TRUE(
+            query.exec("WITH n(x) AS (VALUES (1), (2), (3), (4)) "
+                       "SELECT CASE WHEN x = 3 THEN abs(-9223372036854775807 - 1) ELSE x END FROM n"));
         try {
             WriteCsvFile(fileName, query);
             ADD_FAILURE() << "no error";

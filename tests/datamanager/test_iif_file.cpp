@@ -29,11 +29,12 @@ TEST_P(IifFile, OneLinePerRowBetweenBeginAndEnd)
 {
     Exec("INSERT INTO EmployeeTime (WorkDate, Invoice, Comments, BillingType) VALUES (:d, '0042', :c, 1)",
          {{":d", QDate(2024, 4, 1)}, {":c", QStringLiteral("Müller, \"rush\"")}});
-    Exec("INSERT INTO EmployeeTime (WorkDate, Invoice, Comments, BillingType) VALUES (:d, '0043', 'plain', 2)",
-         {{":d", QDate(2024, 12, 31)}});
+    Exec(
+        "INSERT INTO EmployeeTime (WorkDate, Invoice, Comments, BillingType) VALUES (:d, '0043', 'plain', 2)",
+        {{":d", QDate(2024, 12, 31)}});
 
-    const QByteArray file = Written("SELECT WorkDate, Invoice, Comments, BillingType FROM EmployeeTime ORDER BY ID",
-                                    "MM/dd/yyyy", 2);
+    const QByteArray file = Written(
+        "SELECT WorkDate, Invoice, Comments, BillingType FROM EmployeeTime ORDER BY ID", "MM/dd/yyyy", 2);
 
     EXPECT_EQ(file, QStringLiteral("BEGTRNS\r\n"
                                    "04/01/2024|0042|Müller, \"rush\"|1\r\n"

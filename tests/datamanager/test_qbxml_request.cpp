@@ -14,7 +14,8 @@ namespace {
 
 const QDate kToday(2024, 4, 10);
 
-TQbxmlLine Line(const QString& customer, const QString& item = "Consulting", double quantity = 1, double rate = 1)
+TQbxmlLine Line(const QString& customer, const QString& item = "Consulting", double quantity = 1,
+                double rate = 1)
 {
     return {customer, "Accounts Receivable", item, "Work", quantity, rate, "2024-04-01"};
 }
@@ -86,20 +87,19 @@ TEST(QbxmlRequest, InvoicesFollowChangesOfCustomer)
 TEST(QbxmlRequest, DocumentHasExactlyTheAgreedShape)
 {
     const QString document = BuildQbxmlRequest({Line("A", "Design", 1.5, 80)}, kToday);
-    EXPECT_EQ(
-        document,
-        "<?xml version=\"1.0\" ?><?qbxml version=\"2.0\"?><QBXML>"
-        "<!-- onError may be set to continueOnError or stopOnError-->"
-        "<QBXMLMsgsRq onError = \"stopOnError\">"
-        "<InvoiceAddRq requestID= \"1\"> <!-- sequential for each transaction 1,2,3,et. -->"
-        "<InvoiceAdd><CustomerRef><FullName>A</FullName></CustomerRef>"
-        "<ARAccountRef><FullName>Accounts Receivable</FullName></ARAccountRef>"
-        "<TxnDate>2024-04-10</TxnDate><DueDate>2024-05-10</DueDate><IsToBePrinted>true</IsToBePrinted>"
-        "<!--  BEGIN OR: You may have 1 or more InvoiceLineAdd OR InvoiceLineGroupAdd -->"
-        "<InvoiceLineAdd><ItemRef><FullName>Design</FullName></ItemRef><Desc>Work</Desc>"
-        "<Quantity>1.50</Quantity><Rate>80.00</Rate><Amount>120.00</Amount>"
-        "<ServiceDate>2024-04-01</ServiceDate></InvoiceLineAdd>"
-        "</InvoiceAdd></InvoiceAddRq></QBXMLMsgsRq></QBXML>");
+    EXPECT_EQ(document,
+              "<?xml version=\"1.0\" ?><?qbxml version=\"2.0\"?><QBXML>"
+              "<!-- onError may be set to continueOnError or stopOnError-->"
+              "<QBXMLMsgsRq onError = \"stopOnError\">"
+              "<InvoiceAddRq requestID= \"1\"> <!-- sequential for each transaction 1,2,3,et. -->"
+              "<InvoiceAdd><CustomerRef><FullName>A</FullName></CustomerRef>"
+              "<ARAccountRef><FullName>Accounts Receivable</FullName></ARAccountRef>"
+              "<TxnDate>2024-04-10</TxnDate><DueDate>2024-05-10</DueDate><IsToBePrinted>true</IsToBePrinted>"
+              "<!--  BEGIN OR: You may have 1 or more InvoiceLineAdd OR InvoiceLineGroupAdd -->"
+              "<InvoiceLineAdd><ItemRef><FullName>Design</FullName></ItemRef><Desc>Work</Desc>"
+              "<Quantity>1.50</Quantity><Rate>80.00</Rate><Amount>120.00</Amount>"
+              "<ServiceDate>2024-04-01</ServiceDate></InvoiceLineAdd>"
+              "</InvoiceAdd></InvoiceAddRq></QBXMLMsgsRq></QBXML>");
 }
 
 TEST(QbxmlRequest, EmptyResultStillGivesTheEnvelope)
@@ -182,9 +182,9 @@ TEST(QbxmlSend, CallsTheProcessorInOrder)
     FakeProcessor processor;
     OpenRequestProcessor(processor);
     SendQbxmlRequest(processor, "/data/company.QBW", "<QBXML/>");
-    EXPECT_EQ(processor.Calls, (QStringList{"OpenConnection 1199 Quorvane Tallyhour",
-                                            "BeginSession /data/company.QBW 2", "ProcessRequest ticket-1 <QBXML/>",
-                                            "EndSession ticket-1", "CloseConnection"}));
+    EXPECT_EQ(processor.Calls,
+              (QStringList{"OpenConnection 1199 Quorvane Tallyhour", "BeginSession /data/company.QBW 2",
+                           "ProcessRequest ticket-1 <QBXML/>", "EndSession ticket-1", "CloseConnection"}));
 }
 
 TEST(QbxmlSend, ClosesTheConnectionAfterAFailureAndReportsIt)
@@ -249,8 +249,9 @@ TEST_P(QbxmlLines, ReadsTheColumnsByNameInAnyCase)
 TEST_P(QbxmlLines, MissingColumnIsNamed)
 {
     QSqlQuery query(DM->Connection());
-    TRows rows = ::Open(query, "SELECT Comments AS Customer, Invoice AS AR_Account, Comments AS ItemName, "
-                               "Comments AS Description, Hours AS Quantity, WorkDate AS QBDate FROM EmployeeTime");
+    TRows rows =
+        ::Open(query, "SELECT Comments AS Customer, Invoice AS AR_Account, Comments AS ItemName, "
+                      "Comments AS Description, Hours AS Quantity, WorkDate AS QBDate FROM EmployeeTime");
     try {
         ReadQbxmlLines(query);
         FAIL() << "no error";

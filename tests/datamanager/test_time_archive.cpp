@@ -28,8 +28,8 @@ struct TimeRow
 void PrintTo(const TimeRow& row, std::ostream* out)
 {
     *out << row.WorkDate.toString(Qt::ISODate).toStdString() << " " << row.Comments.toStdString() << " flags "
-         << row.Submitted << row.Approved << row.ProjectApproved << row.Archived << " billing " << row.BillingType
-         << " invoice '" << row.Invoice.toStdString() << "' hours " << row.Hours;
+         << row.Submitted << row.Approved << row.ProjectApproved << row.Archived << " billing "
+         << row.BillingType << " invoice '" << row.Invoice.toStdString() << "' hours " << row.Hours;
 }
 
 const QString kColumns = "EmployeeID,WorkDate,ClientID,ProjectID,TaskID,PhaseID,ActionID,Hours,Comments,"
@@ -41,18 +41,20 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        const QList<std::pair<QString, QString>> keys = {{"Employees", "EmployeeID"}, {"Clients", "ClientID"},
-                                                         {"Projects", "ProjectID"},   {"Tasks", "TaskID"},
-                                                         {"Phases", "PhaseID"},       {"Actions", "ActionID"}};
+        const QList<std::pair<QString, QString>> keys = {
+            {"Employees", "EmployeeID"}, {"Clients", "ClientID"}, {"Projects", "ProjectID"},
+            {"Tasks", "TaskID"},         {"Phases", "PhaseID"},   {"Actions", "ActionID"}};
         const QStringList ids = {"E1", "C1", "P1", "T1", "F1", "A1"};
         for (int i = 0; i < keys.size(); ++i)
-            Exec(QString("INSERT INTO %1 (%2) VALUES (:id)").arg(keys[i].first, keys[i].second), {{":id", ids[i]}});
+            Exec(QString("INSERT INTO %1 (%2) VALUES (:id)").arg(keys[i].first, keys[i].second),
+                 {{":id", ids[i]}});
     }
 
     void Insert(const QString& table, const TimeRow& row) const
     {
-        Exec(QString("INSERT INTO %1 (%2) VALUES (:e, :d, :c, :p, :t, :f, :a, :h, :comments, :s, :ap, :pa, :b, "
-                     ":i, :ar)")
+        Exec(QString(
+                 "INSERT INTO %1 (%2) VALUES (:e, :d, :c, :p, :t, :f, :a, :h, :comments, :s, :ap, :pa, :b, "
+                 ":i, :ar)")
                  .arg(table, kColumns),
              {{":e", row.Employee},
               {":d", row.WorkDate},
@@ -74,13 +76,17 @@ protected:
     QList<TimeRow> Rows(const QString& table) const
     {
         QList<TimeRow> rows;
-        TRows result = ::Open(DM->qry1, QString("SELECT %1 FROM %2 ORDER BY WorkDate, Comments").arg(kColumns, table));
+        TRows result =
+            ::Open(DM->qry1, QString("SELECT %1 FROM %2 ORDER BY WorkDate, Comments").arg(kColumns, table));
         while (result.Next())
-            rows << TimeRow{result.Text("EmployeeID"),     result.Date("WorkDate"),      result.Text("ClientID"),
-                            result.Text("ProjectID"),      result.Text("TaskID"),        result.Text("PhaseID"),
-                            result.Text("ActionID"),       result.Real("Hours"),         result.Text("Comments"),
-                            result.Integer("Submitted"),   result.Integer("Approved"),   result.Integer("ProjectApproved"),
-                            result.Integer("BillingType"), result.Text("Invoice").trimmed(), result.Integer("Archived")};
+            rows << TimeRow{result.Text("EmployeeID"),     result.Date("WorkDate"),
+                            result.Text("ClientID"),       result.Text("ProjectID"),
+                            result.Text("TaskID"),         result.Text("PhaseID"),
+                            result.Text("ActionID"),       result.Real("Hours"),
+                            result.Text("Comments"),       result.Integer("Submitted"),
+                            result.Integer("Approved"),    result.Integer("ProjectApproved"),
+                            result.Integer("BillingType"), result.Text("Invoice").trimmed(),
+                            result.Integer("Archived")};
         return rows;
     }
 

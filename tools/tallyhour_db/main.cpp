@@ -238,7 +238,8 @@ QString ReadSqlFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw TError(QStringLiteral("The SQL file \"%1\" could not be read: %2").arg(fileName, file.errorString()));
+        throw TError(
+            QStringLiteral("The SQL file \"%1\" could not be read: %2").arg(fileName, file.errorString()));
     const QString statement = QString::fromUtf8(file.readAll()).trimmed();
     if (statement.isEmpty())
         throw TError(QStringLiteral("The SQL file \"%1\" is empty.").arg(fileName));
@@ -260,7 +261,8 @@ struct TSqlFileResult
 
 void PrintWritten(int rows, const QString& fileName)
 {
-    PrintLine(stdout, QStringLiteral("Wrote %1 rows to \"%2\".").arg(rows).arg(QDir::toNativeSeparators(fileName)));
+    PrintLine(stdout,
+              QStringLiteral("Wrote %1 rows to \"%2\".").arg(rows).arg(QDir::toNativeSeparators(fileName)));
 }
 
 int ExportCsv(const QCommandLineParser& parser, const TOptions& options)
@@ -273,7 +275,8 @@ int ExportCsv(const QCommandLineParser& parser, const TOptions& options)
     TConnectedRun run(ReadConnection(parser, options.ConnectionOptions));
     int rows = 0;
     if (parser.isSet(options.Table)) {
-        const QString statement = SelectWholeTable(run.DataModule().Connection(), Required(parser, options.Table));
+        const QString statement =
+            SelectWholeTable(run.DataModule().Connection(), Required(parser, options.Table));
         rows = WriteCsvFile(output, run.DataModule().Connection(), statement);
     } else {
         TSqlFileResult result(run.DataModule(), Required(parser, options.SqlFile));
