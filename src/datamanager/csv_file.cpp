@@ -31,6 +31,18 @@ void ToBeforeFirstRow(QSqlQuery& query)
         query.seek(QSql::BeforeFirstRow);
 }
 
+// The values of one row, each in double quotes, separated by commas.
+template <typename ValueAt> QString CsvLineOf(int columns, const ValueAt& valueAt)
+{
+    QString line;
+    for (int column = 0; column < columns; ++column) {
+        if (column > 0)
+            line += QChar(u',');
+        line += QChar(u'"') + CsvValue(valueAt(column)) + QChar(u'"');
+    }
+    return line;
+}
+
 } // namespace
 
 QString CsvValue(const QVariant& value)
@@ -42,20 +54,18 @@ QString CsvValue(const QVariant& value)
 
 QString CsvLine(const QSqlRecord& row)
 {
-    QStringList values;
-    values.reserve(row.count());
-    for (int column = 0; column < row.count(); ++column)
-        values << QChar(u'"') + CsvValue(row.value(column)) + QChar(u'"');
-    return values.join(QChar(u','));
+    return CsvLineOf(row.count(), [&](int column) { return row.value(column); });
 }
 
 int WriteCsvFile(const QString& fileName, QSqlQuery& query)
 {
     TExportFile file(fileName);
     ToBeforeFirstRow(query);
+    // The record is built anew on every call: ask for the column count once.
+    const int columns = query.record().count();
     int rows = 0;
     while (query.next()) {
-        file.WriteLine(CsvLine(query.record()));
+        file.WriteLine(CsvLineOf(columns, [&](int column) { return query.value(column); }));
         ++rows;
     }
     if (query.lastError().isValid())

@@ -102,7 +102,8 @@ protected:
     // A row elsewhere that refers to a row of the table, so that deleting that row is refused.
     void HoldRow(const QString& table, const QVariant& id) const
     {
-        Exec(QString("CREATE TABLE Holder (HeldID INTEGER REFERENCES %1 (ID))").arg(table));
+        Exec(QString("CREATE TABLE Holder (HeldID INTEGER, FOREIGN KEY (HeldID) REFERENCES %1 (ID))")
+                 .arg(table));
         Exec("INSERT INTO Holder (HeldID) VALUES (:id)", {{":id", id}});
     }
 };
