@@ -146,9 +146,12 @@ void RefuseOptions(const QCommandLineParser& parser, const QList<QCommandLineOpt
 void RefuseOtherOptions(const QCommandLineParser& parser, const TOptions& options,
                         const QList<QCommandLineOption>& allowed, const QString& command)
 {
+    QStringList allowedNames;
+    for (const QCommandLineOption& option : allowed)
+        allowedNames << option.names();
     QList<QCommandLineOption> others;
     for (const QCommandLineOption& option : options.DemoSize() + options.Exchange())
-        if (!allowed.contains(option))
+        if (!allowedNames.contains(option.names().constFirst()))
             others << option;
     RefuseOptions(parser, others, command);
 }
