@@ -1,18 +1,27 @@
 // tallyhour-db: creates a Tallyhour database from its creation script, loads the demo organisation
-// into it, and sets a newcomer's computer up with the SQLite demo on the first run.
+// into it, sets a newcomer's computer up with the SQLite demo on the first run, and runs the data
+// manager's exports and archiving for scheduled jobs.
 #include "common/tool_support.h"
 #include "config/config.h"
 #include "data/database_admin.h"
 #include "data/dialect.h"
+#include "data/table_select.h"
+#include "data/time_archive.h"
+#include "datamanager/csv_file.h"
+#include "datamanager/iif_file.h"
+#include "datamanager/qbxml_request.h"
 #include "tallyhour_db/demo_data.h"
 #include "util/errors.h"
 #include "util/messages.h"
+#include "util/quor_time.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSqlQuery>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -22,13 +31,37 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kDescription = R"(Creates Tallyhour databases and loads the demo organisation.
+const char* const kDescription = R"(Creates Tallyhour databases, loads the demo organisation, and
+runs the data manager's exports and archiving for scheduled jobs.
 
 Commands:
   create      make a new, empty database of the chosen kind with its creation script
   demo        fill a database just made by "create" with the demo organisation
   setup-demo  first run: make the SQLite demo database in the data folder and point this
               computer's settings at it; does nothing once the settings exist
+  export-csv  (--table NAME | --sql-file FILE) --output FILE
+              write a table of the database, or the result of the SELECT in an SQL file,
+              as comma-separated values: one line per row, every value in double quotes
+              (inner double quotes doubled, line breaks turned into spaces), no header line,
+              CR LF line ends, UTF-8. NAME must be one of the database's own tables.
+  export-qbxml --sql-file FILE --output FILE
+              write the qbXML invoice request built from the SQL file's result (columns
+              Customer, AR_Account, ItemName, Description, Quantity, Rate, QBDate; rows of one
+              invoice one after another) for the accounting program's import
+  export-iif  --sql-file FILE [--output FILE]
+              write the transaction file "quickbooks.iff" (by default in the data folder):
+              "BEGTRNS", one line per row of the SQL file's result - the first column as a
+              date in the short date format, then "|" and the second, third and fourth
+              columns - and "ENDTRNS". This is the file the program has always written and
+              offices rely on; it is NOT the accounting program's own IIF import layout
+              (tab-separated, !TRNS/!SPL header rows, balancing TRNS/SPL lines).
+  archive     --before YYYY-MM-DD
+              move the time records dated before that day into the archive table
+              EmployeeTimeArchive, in one transaction (records of that day stay)
+
+Every file is written beside its place and renamed into it when complete: a failed export
+leaves the old file as it was. SQL files are run as written: keep them where only those
+trusted to change the database can edit them.
 
 Protocols: sqlite (--database is the file), postgresql and mysql (MariaDB/MySQL; the database
 is made on the server), firebird, mssql, oracle, db2 (the database must exist already: the
@@ -46,7 +79,13 @@ Examples:
   tallyhour-db create --protocol sqlite --database ~/tallyhour.db
   tallyhour-db demo --protocol sqlite --database ~/tallyhour.db
   tallyhour-db create --protocol postgresql --host db.example.com --user tallyhour \
-      --password-file ~/.tallyhour-db-password --database tallyhour)";
+      --password-file ~/.tallyhour-db-password --database tallyhour
+  tallyhour-db export-csv --protocol sqlite --database ~/tallyhour.db --table Clients \
+      --output clients.csv
+  tallyhour-db archive --protocol sqlite --database ~/tallyhour.db --before 2024-01-01)";
+
+const QString kCommandNames =
+    QStringLiteral("create, demo, setup-demo, export-csv, export-qbxml, export-iif or archive");
 
 struct TOptions
 {
@@ -63,8 +102,20 @@ struct TOptions
                              QStringLiteral("demo: the day the demo's dates count back from (yyyy-MM-dd)."),
                              QStringLiteral("date")};
 
+    QCommandLineOption Table{QStringLiteral("table"), QStringLiteral("export-csv: the table to write."),
+                             QStringLiteral("name")};
+    QCommandLineOption SqlFile{QStringLiteral("sql-file"),
+                               QStringLiteral("export-*: the SQL file whose SELECT gives the rows."),
+                               QStringLiteral("file")};
+    QCommandLineOption Output{QStringLiteral("output"), QStringLiteral("export-*: the file to write."),
+                              QStringLiteral("file")};
+    QCommandLineOption Before{QStringLiteral("before"),
+                              QStringLiteral("archive: records dated before this day move (yyyy-MM-dd)."),
+                              QStringLiteral("date")};
+
     QList<QCommandLineOption> Connection() const { return ConnectionOptions.All(); }
     QList<QCommandLineOption> DemoSize() const { return {Employees, Weeks, Projects, Clients, Today}; }
+    QList<QCommandLineOption> Exchange() const { return {Table, SqlFile, Output, Before}; }
 };
 
 TDemoSize ReadDemoSize(const QCommandLineParser& parser, const TOptions& options)
@@ -91,9 +142,23 @@ void RefuseOptions(const QCommandLineParser& parser, const QList<QCommandLineOpt
                 QStringLiteral("--%1 does not go with \"%2\".").arg(option.names().constFirst(), command));
 }
 
+// Only the options of the command, besides the connection.
+void RefuseOtherOptions(const QCommandLineParser& parser, const TOptions& options,
+                        const QList<QCommandLineOption>& allowed, const QString& command)
+{
+    QStringList allowedNames;
+    for (const QCommandLineOption& option : allowed)
+        allowedNames << option.names();
+    QList<QCommandLineOption> others;
+    for (const QCommandLineOption& option : options.DemoSize() + options.Exchange())
+        if (!allowedNames.contains(option.names().constFirst()))
+            others << option;
+    RefuseOptions(parser, others, command);
+}
+
 int Create(const QCommandLineParser& parser, const TOptions& options)
 {
-    RefuseOptions(parser, options.DemoSize(), QStringLiteral("create"));
+    RefuseOtherOptions(parser, options, {}, QStringLiteral("create"));
     const TConnectionParams params = ReadConnection(parser, options.ConnectionOptions);
     CreateDatabase(params);
     PrintLine(stdout,
@@ -103,6 +168,7 @@ int Create(const QCommandLineParser& parser, const TOptions& options)
 
 int Demo(const QCommandLineParser& parser, const TOptions& options)
 {
+    RefuseOtherOptions(parser, options, options.DemoSize(), QStringLiteral("demo"));
     const TConnectionParams params = ReadConnection(parser, options.ConnectionOptions);
     const TDemoSize size = ReadDemoSize(parser, options);
     if (params.Protocol == QLatin1String("sqlite") && !QFileInfo::exists(params.DatabaseName))
@@ -124,7 +190,8 @@ int Demo(const QCommandLineParser& parser, const TOptions& options)
 
 int SetUpDemo(const QCommandLineParser& parser, const TOptions& options)
 {
-    RefuseOptions(parser, options.Connection() + options.DemoSize(), QStringLiteral("setup-demo"));
+    RefuseOptions(parser, options.Connection() + options.DemoSize() + options.Exchange(),
+                  QStringLiteral("setup-demo"));
     TProcessConfig process;
     const TConfig* config = process.Config.get();
     const TFirstRunResult result = SetUpDemoOnFirstRun(*process.Config);
@@ -141,6 +208,132 @@ int SetUpDemo(const QCommandLineParser& parser, const TOptions& options)
     return 0;
 }
 
+// The configuration and data module of a run that works on a database, known to everyone through
+// the process-wide pointers while it lives.
+class TConnectedRun
+{
+public:
+    explicit TConnectedRun(TConnectionParams params)
+    {
+        // A database file is named from where the tool is called, not from the data folder.
+        if (DialectFor(params.Protocol).Embedded)
+            params.DatabaseName = QFileInfo(params.DatabaseName).absoluteFilePath();
+        process_.Config->Initialize();
+        ApplyConnectionParams(*process_.Config, params);
+        dataModule_ = std::make_unique<TDM>();
+        ::DM = dataModule_.get();
+        if (!DM->Connect() || !DM->CheckTables())
+            throw TError(DM->ErrorMsg);
+    }
+    ~TConnectedRun() { ::DM = nullptr; }
+    TConnectedRun(const TConnectedRun&) = delete;
+    TConnectedRun& operator=(const TConnectedRun&) = delete;
+
+    TConfig& Config() { return *process_.Config; }
+    TDM& DataModule() { return *dataModule_; }
+
+private:
+    TProcessConfig process_;
+    std::unique_ptr<TDM> dataModule_;
+};
+
+QString ReadSqlFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TError(
+            QStringLiteral("The SQL file \"%1\" could not be read: %2").arg(fileName, file.errorString()));
+    const QString statement = QString::fromUtf8(file.readAll()).trimmed();
+    if (statement.isEmpty())
+        throw TError(QStringLiteral("The SQL file \"%1\" is empty.").arg(fileName));
+    return statement;
+}
+
+// The SQL file's statement run forward-only, as written: running it is the job.
+struct TSqlFileResult
+{
+    TSqlFileResult(TDM& dm, const QString& fileName) : Query(dm.Connection())
+    {
+        Query.setForwardOnly(true);
+        Rows.emplace(Open(Query, ReadSqlFile(fileName)));
+    }
+
+    QSqlQuery Query;
+    std::optional<TRows> Rows; // finishes the statement when the result goes
+};
+
+void PrintWritten(int rows, const QString& fileName)
+{
+    PrintLine(stdout,
+              QStringLiteral("Wrote %1 rows to \"%2\".").arg(rows).arg(QDir::toNativeSeparators(fileName)));
+}
+
+int ExportCsv(const QCommandLineParser& parser, const TOptions& options)
+{
+    RefuseOtherOptions(parser, options, {options.Table, options.SqlFile, options.Output},
+                       QStringLiteral("export-csv"));
+    if (parser.isSet(options.Table) == parser.isSet(options.SqlFile))
+        throw EUsageError(QStringLiteral("export-csv takes either --table NAME or --sql-file FILE."));
+    const QString output = Required(parser, options.Output);
+    TConnectedRun run(ReadConnection(parser, options.ConnectionOptions));
+    int rows = 0;
+    if (parser.isSet(options.Table)) {
+        const QString statement =
+            SelectWholeTable(run.DataModule().Connection(), Required(parser, options.Table));
+        rows = WriteCsvFile(output, run.DataModule().Connection(), statement);
+    } else {
+        TSqlFileResult result(run.DataModule(), Required(parser, options.SqlFile));
+        rows = WriteCsvFile(output, result.Query);
+    }
+    PrintWritten(rows, output);
+    return 0;
+}
+
+int ExportQbxml(const QCommandLineParser& parser, const TOptions& options)
+{
+    RefuseOtherOptions(parser, options, {options.SqlFile, options.Output}, QStringLiteral("export-qbxml"));
+    const QString sqlFile = Required(parser, options.SqlFile);
+    const QString output = Required(parser, options.Output);
+    TConnectedRun run(ReadConnection(parser, options.ConnectionOptions));
+    QList<TQbxmlLine> lines;
+    {
+        TSqlFileResult result(run.DataModule(), sqlFile);
+        lines = ReadQbxmlLines(result.Query);
+    }
+    WriteQbxmlFile(output, BuildQbxmlRequest(lines, QDate::currentDate()));
+    PrintLine(stdout, QStringLiteral("Wrote the invoice request for %1 lines to \"%2\".")
+                          .arg(lines.size())
+                          .arg(QDir::toNativeSeparators(output)));
+    return 0;
+}
+
+int ExportIif(const QCommandLineParser& parser, const TOptions& options)
+{
+    RefuseOtherOptions(parser, options, {options.SqlFile, options.Output}, QStringLiteral("export-iif"));
+    const QString sqlFile = Required(parser, options.SqlFile);
+    TConnectedRun run(ReadConnection(parser, options.ConnectionOptions));
+    const QString output = parser.isSet(options.Output)
+                               ? Required(parser, options.Output)
+                               : QDir(run.Config().DataPath).filePath(QLatin1String(kIifFileName));
+    TSqlFileResult result(run.DataModule(), sqlFile);
+    PrintWritten(WriteIifFile(output, result.Query, ShortDateFormat()), output);
+    return 0;
+}
+
+int Archive(const QCommandLineParser& parser, const TOptions& options)
+{
+    RefuseOtherOptions(parser, options, {options.Before}, QStringLiteral("archive"));
+    const QDate before = QDate::fromString(Required(parser, options.Before), Qt::ISODate);
+    if (!before.isValid())
+        throw EUsageError(QStringLiteral("--before must be a date written yyyy-MM-dd."));
+    TConnectedRun run(ReadConnection(parser, options.ConnectionOptions));
+    const int moved = ArchiveTimeRecords(run.DataModule(), before);
+    PrintLine(stdout, QStringLiteral("Moved %1 time records dated before %2 into the archive.")
+                          .arg(moved)
+                          .arg(before.toString(Qt::ISODate)));
+    return 0;
+}
+
 int Run(const QStringList& arguments)
 {
     RefusePasswordOptions(arguments, {QStringLiteral("password")},
@@ -149,9 +342,9 @@ int Run(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, demo or setup-demo"));
+    parser.addPositionalArgument(QStringLiteral("command"), kCommandNames);
     const TOptions options;
-    parser.addOptions(options.Connection() + options.DemoSize());
+    parser.addOptions(options.Connection() + options.DemoSize() + options.Exchange());
     if (!parser.parse(arguments))
         throw EUsageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -159,7 +352,7 @@ int Run(const QStringList& arguments)
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
-        throw EUsageError(QStringLiteral("Name one command: create, demo or setup-demo."));
+        throw EUsageError(QStringLiteral("Name one command: ") + kCommandNames + QStringLiteral("."));
     const QString command = positional.constFirst();
     if (command == QLatin1String("create"))
         return Create(parser, options);
@@ -167,6 +360,14 @@ int Run(const QStringList& arguments)
         return Demo(parser, options);
     if (command == QLatin1String("setup-demo"))
         return SetUpDemo(parser, options);
+    if (command == QLatin1String("export-csv"))
+        return ExportCsv(parser, options);
+    if (command == QLatin1String("export-qbxml"))
+        return ExportQbxml(parser, options);
+    if (command == QLatin1String("export-iif"))
+        return ExportIif(parser, options);
+    if (command == QLatin1String("archive"))
+        return Archive(parser, options);
     throw EUsageError(QStringLiteral("Unknown command \"%1\".").arg(command));
 }
 

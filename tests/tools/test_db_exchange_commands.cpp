@@ -1,0 +1,200 @@
+// tallyhour-db's exports and archiving as scheduled jobs run them: the built executable on a demo
+// database.
+#include "data/database_admin.h"
+#include "tallyhour_db/demo_data.h"
+
+#include "support/temp_home.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolResult
+{
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+class DbExchangeCommands : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TConnectionParams params;
+        params.Protocol = QStringLiteral("sqlite");
+        params.DatabaseName = home_.File(QStringLiteral("demo.db"));
+        CreateDatabase(params);
+        TDemoSize size;
+        size.Employees = 4;
+        size.Weeks = 2;
+        size.Today = QDate(2024, 4, 10);
+        LoadDemoOrganisation(params, size);
+    }
+
+    ToolResult RunTool(const QStringList& arguments) const
+    {
+        QProcess tool;
+        tool.setWorkingDirectory(home_.Path());
+        tool.start(QStringLiteral(TALLYHOUR_DB_TOOL),
+                   QStringList{"--protocol", "sqlite", "--database", "demo.db"} + arguments);
+        EXPECT_TRUE(tool.waitForFinished(60000)) << tool.errorString().toStdString();
+        return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
+                QString::fromLocal8Bit(tool.readAllStandardError())};
+    }
+
+    QString SqlFile(const QString& statement) const
+    {
+        const QString fileName = home_.File(QStringLiteral("query.sql"));
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(statement.toUtf8());
+        return fileName;
+    }
+
+    QByteArray FileBytes(const QString& fileName) const
+    {
+        QFile file(home_.File(fileName));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    int Count(const QString& statement) const
+    {
+        int count = -1;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "tool-check");
+            database.setDatabaseName(home_.File(QStringLiteral("demo.db")));
+            EXPECT_TRUE(database.open());
+            QSqlQuery query(database);
+            if (query.exec(statement) && query.next())
+                count = query.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase("tool-check");
+        return count;
+    }
+
+    TempHome home_;
+};
+
+TEST_F(DbExchangeCommands, HelpDescribesEachCommandAndWhatTheIifFileIsNot)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(TALLYHOUR_DB_TOOL), {QStringLiteral("--help")});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    const QString help = QString::fromLocal8Bit(tool.readAllStandardOutput());
+    for (const char* text :
+         {"export-csv", "export-qbxml", "export-iif", "archive", "--table", "--sql-file", "--output",
+          "--before", "quickbooks.iff", "NOT the accounting program's own IIF"})
+        EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
+}
+
+TEST_F(DbExchangeCommands, ExportCsvWritesATableChosenByItsName)
+{
+    const ToolResult result = RunTool({"export-csv", "--table", "clients", "--output", "clients.csv"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const int clients = Count("SELECT COUNT(*) FROM Clients");
+    EXPECT_TRUE(result.output.contains(QStringLiteral("Wrote %1 rows to").arg(clients)))
+        << result.output.toStdString();
+    const QByteArray csv = FileBytes("clients.csv");
+    EXPECT_EQ(csv.count("\r\n"), clients);
+    EXPECT_TRUE(csv.startsWith('"'));
+}
+
+TEST_F(DbExchangeCommands, ExportCsvRefusesATableTheDatabaseDoesNotHave)
+{
+    const int employees = Count("SELECT COUNT(*) FROM Employees");
+    const ToolResult result =
+        RunTool({"export-csv", "--table", "Clients; DELETE FROM Employees", "--output", "clients.csv"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.errors.contains("no table \"Clients; DELETE FROM Employees\""))
+        << result.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(home_.File("clients.csv")));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Employees"), employees);
+}
+
+TEST_F(DbExchangeCommands, ExportCsvWantsExactlyOneSource)
+{
+    for (const QStringList& sources :
+         {QStringList{}, QStringList{"--table", "Clients", "--sql-file", SqlFile("SELECT 1")}}) {
+        const ToolResult result = RunTool(QStringList{"export-csv", "--output", "x.csv"} + sources);
+        EXPECT_EQ(result.exitCode, 2) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains("--help"));
+    }
+}
+
+TEST_F(DbExchangeCommands, ExportCsvWritesTheResultOfAnSqlFile)
+{
+    const ToolResult result = RunTool(
+        {"export-csv", "--sql-file", SqlFile("SELECT ClientID, 'say \"hi\"' FROM Clients ORDER BY ClientID"),
+         "--output", "result.csv"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    EXPECT_TRUE(FileBytes("result.csv").contains(",\"say \"\"hi\"\"\"\r\n"));
+}
+
+TEST_F(DbExchangeCommands, ExportQbxmlWritesAWellFormedRequest)
+{
+    const ToolResult result = RunTool(
+        {"export-qbxml", "--sql-file",
+         SqlFile("SELECT c.Name AS Customer, 'Accounts Receivable' AS AR_Account, t.ProjectID AS ItemName, "
+                 "t.Comments AS Description, t.Hours AS Quantity, 80 AS Rate, t.WorkDate AS QBDate "
+                 "FROM EmployeeTime t JOIN Clients c ON c.ClientID = t.ClientID ORDER BY c.Name, t.ID"),
+         "--output", "invoices.xml"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    QXmlStreamReader xml(FileBytes("invoices.xml"));
+    int invoices = 0;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("InvoiceAddRq"))
+            ++invoices;
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(invoices, 0);
+}
+
+TEST_F(DbExchangeCommands, ExportIifWritesQuickbooksIffInTheDataFolder)
+{
+    const ToolResult result =
+        RunTool({"export-iif", "--sql-file",
+                 SqlFile("SELECT WorkDate, EmployeeID, ProjectID, Hours FROM EmployeeTime")});
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QRegularExpressionMatch written =
+        QRegularExpression("Wrote (\\d+) rows to \"(.*quickbooks\\.iff)\"").match(result.output);
+    ASSERT_TRUE(written.hasMatch()) << result.output.toStdString();
+    EXPECT_TRUE(written.captured(2).startsWith(home_.Path())) << "the data folder of this home";
+    QFile file(written.captured(2));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_EQ(lines.size(), written.captured(1).toInt() + 3); // BEGTRNS, ENDTRNS and the empty rest
+    EXPECT_EQ(lines.first(), "BEGTRNS\r");
+    EXPECT_EQ(lines.at(lines.size() - 2), "ENDTRNS\r");
+    EXPECT_EQ(lines.at(1).count('|'), 3);
+}
+
+TEST_F(DbExchangeCommands, ArchiveMovesTheRecordsBeforeTheDay)
+{
+    const int older = Count("SELECT COUNT(*) FROM EmployeeTime WHERE WorkDate < '2024-04-08'");
+    const int all = Count("SELECT COUNT(*) FROM EmployeeTime");
+    ASSERT_GT(older, 0);
+    ASSERT_LT(older, all);
+
+    const ToolResult result = RunTool({"archive", "--before", "2024-04-08"});
+
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("Moved %1 time records").arg(older)))
+        << result.output.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeTimeArchive"), older);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeTime"), all - older);
+}
+
+TEST_F(DbExchangeCommands, ArchiveWantsADate)
+{
+    const ToolResult result = RunTool({"archive", "--before", "8.4.2024"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeTimeArchive"), 0);
+}
+
+} // namespace
