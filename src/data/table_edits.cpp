@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/sql.h"
+#include "data/table_select.h"
 #include "util/errors.h"
 
 #include <QSqlField>
@@ -9,16 +10,6 @@
 #include <QSqlRecord>
 
 namespace {
-
-// The catalogue's own spelling of the table, matched without regard to case as the program's
-// tables are; TError when the database has no such table.
-QString CatalogueTable(const QSqlDatabase& database, const QString& table)
-{
-    for (const QString& name : database.tables())
-        if (name.compare(table, Qt::CaseInsensitive) == 0)
-            return name;
-    throw TError(QStringLiteral("The database has no table \"%1\".").arg(table));
-}
 
 QString RecordColumn(const QSqlDatabase& database, const QString& table, const QString& column)
 {
@@ -33,7 +24,7 @@ QString RecordColumn(const QSqlDatabase& database, const QString& table, const Q
 
 void DeleteAllRows(TDM& dm, const QString& table)
 {
-    const QString name = CatalogueTable(dm.Connection(), table);
+    const QString name = DatabaseTableName(dm.Connection(), table);
     TTransaction transaction(dm.Connection());
     Execute(dm.qry1, QStringLiteral("DELETE FROM ") + name);
     transaction.Commit();
@@ -44,7 +35,7 @@ int ReplaceInColumn(TDM& dm, const QString& table, const QString& column, const 
 {
     if (text.isEmpty())
         return 0;
-    const QString name = CatalogueTable(dm.Connection(), table);
+    const QString name = DatabaseTableName(dm.Connection(), table);
     const QString field = RecordColumn(dm.Connection(), name, column);
     // Only rows the replacement changes are written, so the count says whether anything matched.
     const QString sql = QStringLiteral("UPDATE %1 SET %2 = REPLACE(%2, :text, :replacement) "

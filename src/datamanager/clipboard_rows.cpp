@@ -1,32 +1,15 @@
 #include "datamanager/clipboard_rows.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QSqlRecord>
+#include "datamanager/csv_file.h"
 
-QString ClipboardValueText(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: {
-        const QDateTime time = value.toDateTime();
-        return time.toString(time.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
-                                                : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    }
-    default:
-        return value.toString();
-    }
-}
+#include <QSqlRecord>
 
 QString ClipboardLine(const QSqlRecord& row)
 {
     QStringList values;
     values.reserve(row.count());
     for (int column = 0; column < row.count(); ++column) {
-        QString text = ClipboardValueText(row.value(column));
+        QString text = ExportValueText(row.value(column));
         text.replace(u'"', QStringLiteral("\"\""));
         values << u'"' + text + u'"';
     }

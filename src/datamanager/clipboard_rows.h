@@ -7,15 +7,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 class QSqlRecord;
 
-// The text of a value as it is copied: empty for NULL, dates as yyyy-MM-dd, date-times as
-// yyyy-MM-dd hh:mm:ss (with milliseconds when there are any), anything else as its own text.
-QString ClipboardValueText(const QVariant& value);
-
-// One row's line, without its line end.
+// One row's line, without its line end: the values as the exports write them.
 QString ClipboardLine(const QSqlRecord& row);
 
 // The rows of a clipboard text: values separated by commas, each either enclosed in double quotes

@@ -12,18 +12,6 @@
 
 namespace {
 
-QString ValueText(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(Qt::ISODate);
-    default:
-        return value.toString();
-    }
-}
-
 // Moves a query that can go back to before its first row; a forward-only query stays where it is.
 void ToBeforeFirstRow(QSqlQuery& query)
 {
@@ -45,11 +33,23 @@ template <typename ValueAt> QString CsvLineOf(int columns, const ValueAt& valueA
 
 } // namespace
 
-QString CsvValue(const QVariant& value)
+QString ExportValueText(const QVariant& value)
 {
     if (value.isNull())
         return {};
-    return LineBreaksToSpaces(ValueText(value)).replace(QChar(u'"'), QStringLiteral("\"\""));
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(Qt::ISODate);
+    default:
+        return value.toString();
+    }
+}
+
+QString CsvValue(const QVariant& value)
+{
+    return LineBreaksToSpaces(ExportValueText(value)).replace(QChar(u'"'), QStringLiteral("\"\""));
 }
 
 QString CsvLine(const QSqlRecord& row)

@@ -13,6 +13,10 @@
 #include <QString>
 #include <QVariant>
 
+// The text of a value as the exports write it: dates yyyy-MM-dd, date-times ISO, anything else as the
+// database gives it; empty for NULL.
+QString ExportValueText(const QVariant& value);
+
 // One value as the file holds it, without its quotes: the text the database gives (numbers as they
 // come, dates yyyy-MM-dd, date-times ISO), line breaks turned into spaces, inner double quotes
 // doubled. NULL gives the empty text.

@@ -110,6 +110,7 @@ void TfrmTables::OpenSqlText(const QString& text)
     }
     TBusyCursor busy;
     DBGrid1->OpenQuery(DM->Connection(), text);
+    sqlFileText_ = text;
 }
 
 void TfrmTables::ExecuteSQLFile1Click()
@@ -180,7 +181,7 @@ void TfrmTables::ExporttoCSV1Click()
     try {
         TBusyCursor busy;
         const QString statement =
-            sqlResult ? DBGrid1->Statement() : QStringLiteral("SELECT * FROM ") + table->Table;
+            sqlResult ? sqlFileText_ : QStringLiteral("SELECT * FROM ") + table->Table;
         WriteCsvFile(fileName, DM->Connection(), statement);
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconError);

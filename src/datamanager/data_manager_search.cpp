@@ -4,7 +4,7 @@
 #include "data/data_module.h"
 #include "data/table_columns.h"
 #include "data/table_edits.h"
-#include "datamanager/clipboard_rows.h"
+#include "datamanager/csv_file.h"
 #include "datamanager/data_manager_window.h"
 #include "datamanager/table_form_page.h"
 #include "platform/find_dialog.h"
@@ -69,7 +69,7 @@ int TfrmTables::SearchedColumn() const
 bool TfrmTables::ValueContains(int row, const TSearch& search) const
 {
     const QSqlQueryModel* model = ActiveCursor()->Model();
-    const QString value = ClipboardValueText(model->record(row).value(search.Column));
+    const QString value = ExportValueText(model->record(row).value(search.Column));
     return value.contains(search.Text, search.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
@@ -153,11 +153,14 @@ void TfrmTables::ReplaceDialog1Replace()
     cursor->SetCurrentRow(row);
     QSqlQueryModel* model = cursor->Model();
     const QModelIndex cell = model->index(row, search.Column);
-    QString value = ClipboardValueText(model->data(cell, Qt::EditRole));
+    QString value = ExportValueText(model->record(row).value(search.Column));
     const qsizetype at = value.indexOf(search.Text, 0, Qt::CaseInsensitive);
     value.replace(at, search.Text.size(), ReplaceDialog1->ReplaceText());
-    if (!model->setData(cell, value) || !cursor->Post())
-        MsgBox(cursor->LastError(), mbOK | mbIconWarning);
+    const bool changed = DetailPageActive() ? DBGrid1->SetValue(search.Column, value) : model->setData(cell, value);
+    if (!changed || !cursor->Post())
+        MsgBox(cursor->LastError().isEmpty() ? TranslateMsg(QStringLiteral("The value cannot be changed."))
+                                             : cursor->LastError(),
+               mbOK | mbIconWarning);
 }
 
 // One statement for the whole column; the table and column are the program's own, the texts bound.

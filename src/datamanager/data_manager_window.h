@@ -165,4 +165,6 @@ private:
     std::vector<TTableFormPage*> formPages_;
     QList<QAction*> allActions_;
     int shownTable_ = -1;
+    // The statement of the SQL file shown in the grid.
+    QString sqlFileText_;
 };
