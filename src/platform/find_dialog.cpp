@@ -130,9 +130,6 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : TFindDialog(parent)
 void TReplaceDialog::UpdateButtons()
 {
     TFindDialog::UpdateButtons();
-    // Called from the base class's constructor before the buttons are made.
-    if (!replaceButton_)
-        return;
     replaceButton_->setEnabled(!FindText().isEmpty());
     replaceAllButton_->setEnabled(!FindText().isEmpty());
 }

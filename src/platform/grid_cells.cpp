@@ -145,10 +145,15 @@ QVariant DateFromText(const QString& text)
 QDate DateFromTyped(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    const QDate shortDate = QLocale().toDate(trimmed, ShortDateFormat());
-    if (shortDate.isValid())
-        return shortDate;
-    return QDate::fromString(trimmed, Qt::ISODate);
+    const QString format = ShortDateFormat();
+    QDate date = QLocale().toDate(trimmed, format);
+    if (!date.isValid())
+        return QDate::fromString(trimmed, Qt::ISODate);
+    // A two-digit year reads as 19xx; it means the one within fifty years of today.
+    if (!format.contains(QStringLiteral("yyyy")))
+        while (date.year() < QDate::currentDate().year() - 50)
+            date = date.addYears(100);
+    return date;
 }
 
 QString ColumnLayoutText(const TColumnLayout& layout)
@@ -211,8 +216,26 @@ void TGridCells::ReadColumns()
     const QSqlQueryModel* model = SqlModel();
     columns_ = model ? model->record() : QSqlRecord();
     numericColumns_.clear();
-    for (int column = 0; column < columns_.count(); ++column)
+    dateColumns_.clear();
+    for (int column = 0; column < columns_.count(); ++column) {
         numericColumns_.append(IsNumberMetaType(columns_.field(column).metaType().id()));
+        if (datesAsText_ && HoldsDateTexts(column))
+            dateColumns_.insert(column);
+    }
+}
+
+// SQLite declares no column types the driver passes on: a text column whose first value read is a
+// date holds dates, so that a date typed into one of its empty cells is stored as a date too.
+bool TGridCells::HoldsDateTexts(int column) const
+{
+    constexpr int kRowsLookedAt = 50;
+    const int rows = std::min(rowCount(), kRowsLookedAt);
+    for (int row = 0; row < rows; ++row) {
+        const QVariant value = Raw(row, column);
+        if (!value.isNull())
+            return value.typeId() == QMetaType::QString && DateFromText(value.toString()).isValid();
+    }
+    return false;
 }
 
 // Rows from first on move by count (an inserted or removed row before them).

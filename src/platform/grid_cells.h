@@ -55,9 +55,6 @@ public:
     // SQLite hands dates back as texts; with this set, date-shaped texts are shown and edited as
     // dates.
     void SetDatesAsText(bool on) { datesAsText_ = on; }
-    // Columns (as the source numbers them) that hold dates whatever their values say (SQLite's
-    // declared DATE columns, whose empty cells give no hint).
-    void SetDateColumns(const QSet<int>& columns) { dateColumns_ = columns; }
 
     bool HasCheckColumn() const { return checkColumn_; }
     void SetCheckColumn(bool on);
@@ -94,10 +91,12 @@ private:
     bool IsDateCell(int column, const QVariant& value) const;
     QVariant EditValue(int column, const QVariant& value) const;
     void ReadColumns();
+    bool HoldsDateTexts(int column) const;
     void ShiftChecked(int first, int count);
 
     bool checkColumn_ = false;
     bool datesAsText_ = false;
+    // Text columns (SQLite) found to hold dates.
     QSet<int> dateColumns_;
     QSqlRecord columns_;
     // By the column's declared type; SQLite declares few, so values count too.
