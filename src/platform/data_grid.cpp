@@ -1,19 +1,14 @@
 #include "platform/data_grid.h"
 
 #include "platform/ini_file.h"
-#include "util/quor_time.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QSet>
 #include <QSqlDriver>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <algorithm>

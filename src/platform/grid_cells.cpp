@@ -336,6 +336,14 @@ QVariant TGridCells::ValueForColumn(int column, const QVariant& typed, const QVa
         const std::optional<double> number = TypedNumber(typed);
         return number ? QVariant(*number) : QVariant();
     }
+    // SQLite's driver types a NUMERIC column as text; its values come back as numbers.
+    if (type == QMetaType::QString && IsNumberMetaType(current.typeId())) {
+        const std::optional<double> number = TypedNumber(typed);
+        if (!number)
+            return {};
+        return *number == static_cast<double>(static_cast<qlonglong>(*number)) ? IntegerFor(typed)
+                                                                                 : QVariant(*number);
+    }
     if (type == QMetaType::QString)
         return typed.toString();
     return typed;
@@ -370,6 +378,12 @@ QModelIndex TGridCells::index(int row, int column, const QModelIndex& parent) co
 QModelIndex TGridCells::sibling(int row, int column, const QModelIndex&) const
 {
     return index(row, column);
+}
+
+// Every cell edits itself; the proxy's default would ask the source, which has no check column.
+QModelIndex TGridCells::buddy(const QModelIndex& item) const
+{
+    return item;
 }
 
 QModelIndex TGridCells::mapFromSource(const QModelIndex& sourceIndex) const

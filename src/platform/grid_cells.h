@@ -78,6 +78,7 @@ public:
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex sibling(int row, int column, const QModelIndex& item) const override;
+    QModelIndex buddy(const QModelIndex& item) const override;
     QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
     QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
     QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override;

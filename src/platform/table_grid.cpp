@@ -66,6 +66,17 @@ bool HasNull(const QVariantList& values)
 
 } // namespace
 
+// The table's rows. Views and delegates ask a model to submit or revert its cache when an edit
+// ends or rows go; here the grid alone decides when a row is written (submitAll) or dropped.
+class TTableModel : public QSqlTableModel
+{
+public:
+    using QSqlTableModel::QSqlTableModel;
+
+    bool submit() override { return true; }
+    void revert() override {}
+};
+
 // Every move of the current row, by keyboard, mouse or program, passes here first: the row left is
 // written, and the move is refused when the database refuses the row.
 class TRowLeaveGuard : public QItemSelectionModel
@@ -93,7 +104,7 @@ public:
     void select(const QItemSelection& selection, SelectionFlags command) override
     {
         const QModelIndex current = currentIndex();
-        if (current.isValid() && !selection.isEmpty() && !(command & Clear && selection.isEmpty())) {
+        if (current.isValid() && !selection.isEmpty()) {
             const bool coversCurrent =
                 std::any_of(selection.cbegin(), selection.cend(), [&](const QItemSelectionRange& range) {
                     return range.top() <= current.row() && current.row() <= range.bottom();
@@ -158,7 +169,7 @@ TTableGrid::~TTableGrid()
 void TTableGrid::OpenTable(const QSqlDatabase& database, const QString& table)
 {
     Close();
-    auto model = std::make_unique<QSqlTableModel>(nullptr, database);
+    auto model = std::make_unique<TTableModel>(nullptr, database);
     model->setEditStrategy(QSqlTableModel::OnRowChange);
     model->setTable(StoredTableName(database, table));
     const QSqlIndex key = model->primaryKey();
@@ -203,7 +214,7 @@ void TTableGrid::Close()
 {
     DiscardEditor();
     if (tableModel_)
-        tableModel_->revertAll();
+        RevertRows(-1);
     cells_->setSourceModel(nullptr);
     // Deleting a model finishes its result (and its Firebird transaction).
     delete tableModel_;
@@ -256,7 +267,7 @@ bool TTableGrid::SetCurrentRow(int row)
 int TTableGrid::LeaveCurrentRow(int row)
 {
     const int from = CurrentRow();
-    if (!tableModel_ || from < 0)
+    if (!tableModel_ || from < 0 || reverting_)
         return row;
     CommitEditor();
     if (from == insertedRow_ && RowIsEmpty(from)) {
@@ -290,11 +301,23 @@ bool TTableGrid::RowIsEmpty(int row) const
     return true;
 }
 
+// Drops the changes of the row (of every row for -1). The view moves the current row off a row
+// that goes; that move has nothing to write.
+void TTableGrid::RevertRows(int row)
+{
+    const bool wasReverting = std::exchange(reverting_, true);
+    const auto restore = qScopeGuard([&] { reverting_ = wasReverting; });
+    if (row < 0)
+        tableModel_->revertAll();
+    else
+        tableModel_->revertRow(row);
+}
+
 void TTableGrid::DropInsertedRow()
 {
     const int row = insertedRow_;
     insertedRow_ = -1;
-    tableModel_->revertRow(row);
+    RevertRows(row);
 }
 
 bool TTableGrid::WriteCurrentRow()
@@ -361,10 +384,10 @@ bool TTableGrid::DeleteCurrent()
         Cancel();
         return true;
     }
-    tableModel_->revertAll();
-    if (!tableModel_->removeRow(row)) {
+    RevertRows(-1);
+    if (!tableModel_->removeRow(row) || !tableModel_->submitAll()) {
         lastError_ = ErrorText(tableModel_->lastError());
-        tableModel_->revertRow(row);
+        RevertRows(row);
         return false;
     }
     lastError_.clear();
@@ -383,7 +406,7 @@ void TTableGrid::Cancel()
     const int row = CurrentRow();
     const bool dropsRow = insertedRow_ >= 0;
     insertedRow_ = -1;
-    tableModel_->revertAll();
+    RevertRows(-1);
     if (dropsRow && row >= 0)
         SetCurrentRow(std::min(row, LoadedRowCount() - 1));
 }
@@ -400,7 +423,7 @@ void TTableGrid::Refresh()
     DiscardEditor();
     if (tableModel_) {
         insertedRow_ = -1;
-        tableModel_->revertAll();
+        RevertRows(-1);
     }
     const QString error = Reselect(CurrentRow());
     if (!error.isEmpty())

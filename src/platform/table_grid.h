@@ -30,13 +30,13 @@
 #include "platform/record_cursor.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTableView>
 #include <QVariant>
 
-class QMenu;
 class QSqlTableModel;
 class TGridCells;
 class TIniFile;
@@ -155,6 +155,7 @@ private:
     bool WriteCurrentRow();
     bool RowModified(int row) const;
     bool RowIsEmpty(int row) const;
+    void RevertRows(int row);
     void DropInsertedRow();
     void AfterWrite(int row, bool inserted);
     QString Reselect(int row);
@@ -193,5 +194,7 @@ private:
     bool applyingLayout_ = false;
     // The last move of the current row was refused: the row left could not be written.
     bool leaveRefused_ = false;
+    // Rows are being dropped: the moves the view makes meanwhile write nothing.
+    bool reverting_ = false;
     int lastNotifiedRow_ = -1;
 };

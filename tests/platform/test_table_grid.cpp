@@ -105,7 +105,9 @@ TEST_P(TableGridEditing, AnEditedRowIsWrittenWhenTheCursorLeavesIt)
         // The comment goes through a real editor, still open when the cursor moves.
         grid_->setCurrentIndex(Cell(row, "Comments"));
         grid_->edit(Cell(row, "Comments"));
-        auto* editor = grid_->viewport()->findChild<QLineEdit*>();
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* open : grid_->viewport()->findChildren<QLineEdit*>())
+            editor = open->isVisible() ? open : editor; // the editor of the row before is on its way out
         ASSERT_NE(editor, nullptr);
         editor->setText(kHostileText);
         EXPECT_TRUE(grid_->IsModified());
@@ -143,7 +145,7 @@ TEST_P(TableGridEditing, ShownValuesAndWhatACellAccepts)
     const QVariant alignment = grid_->model()->data(Cell(0, "Hours"), Qt::TextAlignmentRole);
     EXPECT_TRUE(alignment.toInt() & Qt::AlignRight);
     EXPECT_EQ(grid_->model()->data(Cell(0, "WorkDate")).toString(), ShortDateText(QDate(2024, 1, 1)));
-    for (const char* column : {"WorkDate", "Hours", "Comments", "Approved"})
+    for (const char* column : {"WorkDate", "Hours", "Comments", "Invoice"})
         EXPECT_EQ(grid_->model()->data(Cell(1, column)).toString(), "") << column;
     // A flag is edited as a number whatever the driver reads it as (MariaDB: a character).
     EXPECT_TRUE(grid_->model()->data(Cell(0, "Approved"), Qt::EditRole).canConvert<int>());
@@ -210,7 +212,7 @@ TEST_P(TableGridEditing, InsertPostCancelAndDelete)
 
     // An inserted row nobody filled in goes when the cursor leaves it; Cancel drops a filled one.
     grid_->Insert();
-    ASSERT_TRUE(grid_->SetCurrentRow(grid_->CurrentRow() + 1));
+    ASSERT_TRUE(grid_->SetCurrentRow(grid_->CurrentRow() + 1)) << grid_->LastError().toStdString();
     EXPECT_EQ(grid_->LoadedRowCount(), 2);
     grid_->Insert();
     ASSERT_TRUE(grid_->SetValue(Column("ClientID"), "X"));
@@ -232,7 +234,8 @@ TEST_P(TableGridEditing, InsertPostCancelAndDelete)
 // The database gives the key (an identity column); the grid shows the row it wrote with it.
 TEST_P(TableGridEditing, AnInsertedRowShowsTheKeyTheDatabaseGaveIt)
 {
-    AddTimeRows(2);
+    for (int row = 0; row < 2; ++row)
+        Exec("INSERT INTO EmployeeTime (Hours) VALUES (1)");
     grid_->OpenTable(DM->Connection(), "EmployeeTime");
     grid_->Insert();
     ASSERT_TRUE(grid_->SetValue(Column("Hours"), "2.25"));
