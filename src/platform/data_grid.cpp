@@ -1,19 +1,14 @@
 #include "platform/data_grid.h"
 
 #include "platform/ini_file.h"
-#include "util/quor_time.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QSet>
 #include <QSqlDriver>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <algorithm>
@@ -31,39 +26,6 @@ QString Folded(const QString& name)
     return name.toCaseFolded();
 }
 
-QLocale NumberLocale()
-{
-    QLocale locale;
-    // Record numbers and IDs read wrongly with a thousands separator.
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-QString DateTimeText(const QDateTime& dateTime)
-{
-    if (dateTime.time() == QTime(0, 0))
-        return ShortDateText(dateTime.date());
-    return ShortDateText(dateTime.date()) + QLatin1Char(' ') +
-           QLocale().toString(dateTime.time(), QLocale::ShortFormat);
-}
-
-// SQLite hands dates back as the texts they were stored as: "yyyy-MM-dd", optionally with a time.
-QVariant DateFromText(const QString& text)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^(\d{4}-\d{2}-\d{2})(?:[ T](\d{2}:\d{2}(?::\d{2}(?:\.\d{1,3})?)?))?$)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return {};
-    const QDate date = QDate::fromString(match.captured(1), Qt::ISODate);
-    if (!date.isValid())
-        return {};
-    if (match.captured(2).isEmpty())
-        return date;
-    const QTime time = QTime::fromString(match.captured(2), Qt::ISODateWithMs);
-    return time.isValid() ? QVariant(QDateTime(date, time)) : QVariant();
-}
-
 // A column name that can stand as an INI key and be read back as the same name.
 bool StorableName(const QString& name)
 {
@@ -74,190 +36,10 @@ bool StorableName(const QString& name)
 
 } // namespace
 
-// The statement's rows with an optional first column of check boxes, formatted for showing.
-class TDataGridModel : public QSqlQueryModel
+TDataGrid::TDataGrid(QWidget* parent)
+    : QTableView(parent), rows_(new QSqlQueryModel(this)), model_(new TGridCells(this))
 {
-public:
-    using QSqlQueryModel::QSqlQueryModel;
-
-    void Show(QSqlQuery&& query)
-    {
-        checked_.clear();
-        datesAsText_ = query.driver() && query.driver()->dbmsType() == QSqlDriver::SQLite;
-        numericColumns_.clear();
-        const QSqlRecord columns = query.record();
-        for (int column = 0; column < columns.count(); ++column)
-            numericColumns_.append(IsNumberMetaType(columns.field(column).metaType().id()));
-        setQuery(std::move(query));
-    }
-    // Dropping the model's query finishes the result (and its Firebird transaction).
-    void Close()
-    {
-        checked_.clear();
-        clear();
-    }
-
-    int Offset() const { return checkColumn_ ? 1 : 0; }
-    bool HasCheckColumn() const { return checkColumn_; }
-    void SetCheckColumn(bool on)
-    {
-        if (on == checkColumn_)
-            return;
-        checked_.clear();
-        if (on) {
-            beginInsertColumns(QModelIndex(), 0, 0);
-            checkColumn_ = true;
-            endInsertColumns();
-        } else {
-            beginRemoveColumns(QModelIndex(), 0, 0);
-            checkColumn_ = false;
-            endRemoveColumns();
-        }
-    }
-
-    // The value as the driver gave it; column as the statement numbers it.
-    QVariant Raw(int row, int column) const
-    {
-        return QSqlQueryModel::data(createIndex(row, column), Qt::EditRole);
-    }
-
-    bool IsChecked(int row) const { return checked_.contains(row); }
-    const QSet<int>& Checked() const { return checked_; }
-    void SetChecked(int row, bool checked)
-    {
-        if (!checkColumn_ || row < 0 || row >= rowCount() || checked == IsChecked(row))
-            return;
-        if (checked)
-            checked_.insert(row);
-        else
-            checked_.remove(row);
-        const QModelIndex cell = index(row, 0);
-        emit dataChanged(cell, cell, {Qt::CheckStateRole});
-    }
-    void SetAllChecked(bool checked)
-    {
-        checked_.clear();
-        if (checked)
-            for (int row = 0; row < rowCount(); ++row)
-                checked_.insert(row);
-        if (checkColumn_ && rowCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
-    }
-
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : QSqlQueryModel::columnCount() + Offset();
-    }
-
-    QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override
-    {
-        if (!item.isValid())
-            return {};
-        if (IsCheckColumn(item.column())) {
-            if (role != Qt::CheckStateRole)
-                return {};
-            return static_cast<int>(IsChecked(item.row()) ? Qt::Checked : Qt::Unchecked);
-        }
-        const int column = item.column() - Offset();
-        switch (role) {
-        case Qt::EditRole:
-            return Raw(item.row(), column);
-        case Qt::DisplayRole:
-            return Shown(Raw(item.row(), column));
-        case Qt::TextAlignmentRole:
-            if (IsNumeric(column, Raw(item.row(), column)))
-                return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
-            return {};
-        default:
-            return {};
-        }
-    }
-
-    bool setData(const QModelIndex& item, const QVariant& value, int role) override
-    {
-        if (!item.isValid() || !IsCheckColumn(item.column()) || role != Qt::CheckStateRole)
-            return false;
-        SetChecked(item.row(), value.toInt() == Qt::Checked);
-        return true;
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& item) const override
-    {
-        if (!item.isValid())
-            return Qt::NoItemFlags;
-        Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-        if (IsCheckColumn(item.column()))
-            result |= Qt::ItemIsUserCheckable;
-        return result;
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
-    {
-        if (orientation == Qt::Vertical)
-            return QSqlQueryModel::headerData(section, orientation, role);
-        if (IsCheckColumn(section))
-            return {};
-        return QSqlQueryModel::headerData(section - Offset(), orientation, role);
-    }
-
-private:
-    bool IsCheckColumn(int column) const { return checkColumn_ && column == 0; }
-
-    bool IsNumeric(int column, const QVariant& value) const
-    {
-        if (!value.isNull() && IsNumberMetaType(value.typeId()))
-            return true;
-        return numericColumns_.value(column, false);
-    }
-
-    QVariant Shown(const QVariant& value) const
-    {
-        if (value.isNull())
-            return {};
-        switch (value.typeId()) {
-        case QMetaType::QDate:
-            return ShortDateText(value.toDate());
-        case QMetaType::QDateTime:
-            return DateTimeText(value.toDateTime());
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return NumberLocale().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-            return NumberLocale().toString(value.toLongLong());
-        case QMetaType::UInt:
-        case QMetaType::UShort:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            return NumberLocale().toString(value.toULongLong());
-        case QMetaType::QString:
-            return datesAsText_ ? ShownText(value) : value;
-        default:
-            return value;
-        }
-    }
-
-    QVariant ShownText(const QVariant& value) const
-    {
-        const QVariant date = DateFromText(value.toString());
-        if (date.typeId() == QMetaType::QDate)
-            return ShortDateText(date.toDate());
-        if (date.typeId() == QMetaType::QDateTime)
-            return DateTimeText(date.toDateTime());
-        return value;
-    }
-
-    bool checkColumn_ = false;
-    bool datesAsText_ = false;
-    // By the column's declared type; SQLite declares few, so values count too.
-    QList<bool> numericColumns_;
-    QSet<int> checked_;
-};
-
-TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent), model_(new TDataGridModel(this))
-{
+    model_->setSourceModel(rows_);
     setModel(model_);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
@@ -273,7 +55,8 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent), model_(new TDataGrid
 
 TDataGrid::~TDataGrid()
 {
-    model_->Close();
+    // Dropping the model's query finishes the result (and its Firebird transaction).
+    rows_->clear();
 }
 
 void TDataGrid::Open(const QSqlDatabase& database, const QString& sql, const TParams& params)
@@ -314,7 +97,7 @@ void TDataGrid::Close()
 {
     if (open_)
         CaptureLayout();
-    model_->Close();
+    rows_->clear();
     open_ = false;
     columns_.clear();
     connectionName_.clear();
@@ -326,25 +109,26 @@ void TDataGrid::Close()
 void TDataGrid::Run()
 {
     open_ = false;
-    model_->Close();
+    rows_->clear();
     columns_.clear();
     QSqlQuery query = OpenQuery(QSqlDatabase::database(connectionName_, false), sql_, params_);
     columns_ = query.record();
-    model_->Show(std::move(query));
+    model_->SetDatesAsText(query.driver() && query.driver()->dbmsType() == QSqlDriver::SQLite);
+    rows_->setQuery(std::move(query));
     open_ = true;
     ApplyLayout();
 }
 
 void TDataGrid::FetchUpTo(int row)
 {
-    while (row >= model_->rowCount() && model_->canFetchMore())
-        model_->fetchMore();
+    while (row >= rows_->rowCount() && rows_->canFetchMore())
+        rows_->fetchMore();
 }
 
 void TDataGrid::FetchAll()
 {
-    while (model_->canFetchMore())
-        model_->fetchMore();
+    while (rows_->canFetchMore())
+        rows_->fetchMore();
 }
 
 bool TDataGrid::IsEmpty() const
@@ -660,9 +444,7 @@ void TDataGrid::SaveLayout(TIniFile& ini)
         if (!StorableName(name))
             continue;
         const TColumnLayout& entry = layout_[Folded(name)];
-        ini.WriteString(
-            section, name,
-            QStringLiteral("%1,%2,%3").arg(entry.Position).arg(entry.Width).arg(entry.Hidden ? 0 : 1));
+        ini.WriteString(section, name, ColumnLayoutText(entry));
     }
 }
 
@@ -673,22 +455,10 @@ void TDataGrid::RestoreLayout(const TIniFile& ini)
         return;
     layout_.clear();
     for (const QString& name : ini.Keys(section)) {
-        const QStringList parts = ini.ReadString(section, name, QString()).split(QLatin1Char(','));
-        if (parts.size() != 3)
-            continue;
-        bool positionOk = false;
-        bool widthOk = false;
-        bool visibleOk = false;
-        const int position = parts[0].trimmed().toInt(&positionOk);
-        const int width = parts[1].trimmed().toInt(&widthOk);
-        const int visible = parts[2].trimmed().toInt(&visibleOk);
-        if (!positionOk || !widthOk || !visibleOk)
-            continue;
-        TColumnLayout entry;
-        entry.Position = position >= 0 ? position : -1;
-        entry.Width = width > 0 ? std::min(width, kMaxColumnWidth) : -1;
-        entry.Hidden = visible == 0;
-        layout_.insert(Folded(name), entry);
+        const std::optional<TColumnLayout> entry =
+            ParseColumnLayout(ini.ReadString(section, name, QString()), kMaxColumnWidth);
+        if (entry)
+            layout_.insert(Folded(name), *entry);
     }
     if (open_)
         ApplyLayout();

@@ -20,6 +20,7 @@
 // dates in the short date format, numbers right-aligned, NULL empty.
 
 #include "data/sql.h"
+#include "platform/grid_cells.h"
 
 #include <QHash>
 #include <QMenu>
@@ -30,7 +31,8 @@
 #include <QTableView>
 #include <QVariant>
 
-class TDataGridModel;
+class QSqlQueryModel;
+class TGridCells;
 class TIniFile;
 
 class TDataGrid : public QTableView
@@ -126,12 +128,6 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    struct TColumnLayout
-    {
-        int Position = -1;
-        int Width = -1;
-        bool Hidden = false;
-    };
     struct TPosition
     {
         int Row = -1;
@@ -160,7 +156,9 @@ private:
     void ShowPopupMenu(const QPoint& viewportPos);
     void NotifyCurrentRow();
 
-    TDataGridModel* model_ = nullptr;
+    QSqlQueryModel* rows_ = nullptr;
+    // The rows as shown, with the check-box column.
+    TGridCells* model_ = nullptr;
     // By name: a copy of the connection would keep it in use after the data module removed it.
     QString connectionName_;
     QString sql_;
