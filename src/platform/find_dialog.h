@@ -5,7 +5,8 @@
 //
 //     auto* dialog = new TFindDialog(this);
 //     connect(dialog, &TFindDialog::findNext, this, [=] { Search(dialog->FindText(),
-//                                                               dialog->MatchCase(), dialog->SearchDown()); });
+//                                                               dialog->MatchCase(), dialog->SearchDown());
+//                                                               });
 //     dialog->show();
 //
 // Enter in a text field means Find Next; Escape and Cancel close the dialog. The buttons that act

@@ -342,7 +342,7 @@ QVariant TGridCells::ValueForColumn(int column, const QVariant& typed, const QVa
         if (!number)
             return {};
         return *number == static_cast<double>(static_cast<qlonglong>(*number)) ? IntegerFor(typed)
-                                                                                 : QVariant(*number);
+                                                                               : QVariant(*number);
     }
     if (type == QMetaType::QString)
         return typed.toString();

@@ -82,7 +82,8 @@ public:
 class TRowLeaveGuard : public QItemSelectionModel
 {
 public:
-    TRowLeaveGuard(QAbstractItemModel* model, TTableGrid* grid) : QItemSelectionModel(model, grid), grid_(grid)
+    TRowLeaveGuard(QAbstractItemModel* model, TTableGrid* grid)
+        : QItemSelectionModel(model, grid), grid_(grid)
     {
     }
 
@@ -342,7 +343,8 @@ void TTableGrid::AfterWrite(int row, bool inserted)
 {
     const bool keyUnknown = inserted && !keyColumns_.isEmpty() && HasNull(KeyOf(row));
     const QSqlDriver* driver = tableModel_->database().driver();
-    const bool rewound = driver && driver->hasFeature(QSqlDriver::SimpleLocking) && tableModel_->canFetchMore();
+    const bool rewound =
+        driver && driver->hasFeature(QSqlDriver::SimpleLocking) && tableModel_->canFetchMore();
     if (!keyUnknown && !rewound)
         return;
     const QString error = Reselect(row);

@@ -54,7 +54,10 @@ protected:
         return column;
     }
     // A cell as the view addresses it (the check-box column comes first).
-    QModelIndex Cell(int row, const QString& name) const { return grid_->model()->index(row, Column(name) + 1); }
+    QModelIndex Cell(int row, const QString& name) const
+    {
+        return grid_->model()->index(row, Column(name) + 1);
+    }
     // What the user's editor hands to the grid's model.
     bool Type(int row, const QString& name, const QVariant& value)
     {
@@ -112,16 +115,17 @@ TEST_P(TableGridEditing, AnEditedRowIsWrittenWhenTheCursorLeavesIt)
         editor->setText(kHostileText);
         EXPECT_TRUE(grid_->IsModified());
         {
-            TRows before = Open(DM->qry1, "SELECT Hours FROM EmployeeTime WHERE ID = :id", {{":id", row + 1}});
+            TRows before =
+                Open(DM->qry1, "SELECT Hours FROM EmployeeTime WHERE ID = :id", {{":id", row + 1}});
             ASSERT_TRUE(before.Next());
             EXPECT_DOUBLE_EQ(before.Real("Hours"), 1.0) << "written before the row was left";
         }
         ASSERT_TRUE(grid_->SetCurrentRow(row + 1)) << grid_->LastError().toStdString();
         EXPECT_FALSE(grid_->IsModified());
 
-        TRows after = Open(DM->qry1,
-                           "SELECT WorkDate, Hours, Comments, Approved FROM EmployeeTime WHERE ID = :id",
-                           {{":id", row + 1}});
+        TRows after =
+            Open(DM->qry1, "SELECT WorkDate, Hours, Comments, Approved FROM EmployeeTime WHERE ID = :id",
+                 {{":id", row + 1}});
         ASSERT_TRUE(after.Next());
         EXPECT_DOUBLE_EQ(after.Real("Hours"), 7.5);
         EXPECT_TRUE(after.Flag("Approved"));
