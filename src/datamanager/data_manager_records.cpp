@@ -172,15 +172,13 @@ void TfrmTables::DeleteSelectedRecords1Click()
 // the database refuses stops the deletion and is reported.
 void TfrmTables::DeleteRows(const QList<int>& rows)
 {
-    QSqlTableModel* model = DBGrid1->TableModel();
     QString refusal;
     {
         TBusyCursor busy;
         for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-            if (model->removeRow(*row))
+            if (DBGrid1->SetCurrentRow(*row) && DBGrid1->DeleteCurrent())
                 continue;
-            refusal = model->lastError().text();
-            model->revertAll();
+            refusal = DBGrid1->LastError();
             break;
         }
         DBGrid1->UncheckAll();

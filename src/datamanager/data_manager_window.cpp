@@ -83,7 +83,13 @@ TfrmTables::TfrmTables(QWidget* parent) : QDialog(parent)
     FormCreate();
 }
 
-TfrmTables::~TfrmTables() = default;
+// The grid and the pages report their rows while they go; the window is gone by then.
+TfrmTables::~TfrmTables()
+{
+    DBGrid1->disconnect(this);
+    for (TTableFormPage* page : formPages_)
+        page->disconnect(this);
+}
 
 // --- Controls ------------------------------------------------------------------------------------
 

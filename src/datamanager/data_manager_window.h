@@ -36,12 +36,12 @@ struct TTableInfo;
 struct TFileQuestion
 {
     bool Save = false;
-    QString Title;
-    QString Folder;
-    QString FileName;
+    QString Title{};
+    QString Folder{};
+    QString FileName{};
     // In the program's own notation: "SQL Files|*.SQL|All Files|*.*".
-    QString Filter;
-    QString DefaultExtension;
+    QString Filter{};
+    QString DefaultExtension{};
 };
 
 class TfrmTables : public QDialog

@@ -585,6 +585,7 @@ TTableGrid::TPosition TTableGrid::CapturePosition() const
 {
     TPosition position;
     position.Row = CurrentRow();
+    position.Column = CurrentColumn();
     position.Key = KeyOf(position.Row);
     position.ScrollTop = verticalScrollBar()->value();
     position.ScrollLeft = horizontalScrollBar()->value();
@@ -615,8 +616,8 @@ void TTableGrid::RestorePosition(const TPosition& position)
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(position.ScrollTop);
     horizontalScrollBar()->setValue(position.ScrollLeft);
-    if (row >= 0)
-        SetCurrentRow(row);
+    if (row >= 0 && SetCurrentRow(row) && position.Column >= 0)
+        SetCurrentColumn(position.Column);
 }
 
 QList<QVariantList> TTableGrid::CheckedKeys() const

@@ -142,6 +142,7 @@ private:
     struct TPosition
     {
         int Row = -1;
+        int Column = -1;
         QVariantList Key;
         int ScrollTop = 0;
         int ScrollLeft = 0;

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <memory>
 
 namespace {
@@ -142,7 +143,7 @@ TEST_P(DataManagerWindow, AnEditedCellIsPostedWhenTheRowIsLeft)
     const int nameColumn = grid->Model()->record().indexOf("Name");
     grid->setFocus();
     grid->SetCurrentRow(row);
-    grid->setCurrentIndex(grid->model()->index(row, grid->model()->columnCount() - grid->ColumnCount() + nameColumn));
+    ASSERT_TRUE(grid->SetCurrentColumn(nameColumn));
     grid->edit(grid->currentIndex());
     auto* editor = grid->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
@@ -174,7 +175,7 @@ TEST_P(DataManagerWindow, DeleteSelectedAsksAndDeletesOnlyTheCheckedRows)
 {
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
-    prompter.AnswerButton(idYes);
+    prompter.AnswerButton(idOK).AnswerButton(idYes);
     window->Action("DeleteSelectedRecords1")->trigger(); // nothing checked: a warning, no question
     window->DBGrid1->SetChecked(RowOf("C1"), true);
     window->DBGrid1->SetChecked(RowOf("C3"), true);
@@ -220,6 +221,7 @@ TEST_P(DataManagerWindow, PasteReportsTheRowsTheDatabaseRefused)
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
     QGuiApplication::clipboard()->setText("\"C1\",\"Again\"\r\n\"C9\",\"New\"\r\n\"C2\",\"Again\"\r\n");
+    prompter.AnswerButton(idOK);
     window->Action("Paste1")->trigger();
     EXPECT_EQ(Count("Clients"), 4);
     ASSERT_EQ(prompter.MessageTexts().size(), 1);
@@ -263,14 +265,15 @@ TEST_P(DataManagerWindow, FindWalksTheSelectedColumn)
     TfrmTables* window = OpenWindow();
     TTableGrid* grid = window->DBGrid1;
     const int cityColumn = grid->Model()->record().indexOf("City");
+    prompter.AnswerButton(idOK).AnswerButton(idOK);
     window->Action("Find1")->trigger();
-    grid->setCurrentIndex(grid->model()->index(0, grid->model()->columnCount() - grid->ColumnCount() + cityColumn));
+    ASSERT_TRUE(grid->SetCurrentColumn(cityColumn));
     window->bFindNext = true;
     for (const FindCase& c : cases) {
-        auto* text = window->FindDialog1->findChild<QLineEdit*>();
+        auto* text = window->FindDialog1->findChild<QLineEdit*>("edtFindText");
         ASSERT_NE(text, nullptr);
         text->setText(c.Text);
-        window->FindDialog1->findChild<QAbstractButton*>("cbMatchCase")->setChecked(c.MatchCase);
+        window->FindDialog1->findChild<QAbstractButton*>("chkMatchCase")->setChecked(c.MatchCase);
         const int before = grid->CurrentRow();
         const qsizetype messages = prompter.Messages().size();
         window->FindDialog1Find();
@@ -291,19 +294,21 @@ TEST_P(DataManagerWindow, ReplaceChangesTheNextMatchAndReplaceAllTheColumn)
     TTableGrid* grid = window->DBGrid1;
     const int cityColumn = grid->Model()->record().indexOf("City");
     window->Action("Replace1")->trigger();
-    grid->setCurrentIndex(grid->model()->index(0, grid->model()->columnCount() - grid->ColumnCount() + cityColumn));
-    const auto edits = window->ReplaceDialog1->findChildren<QLineEdit*>();
-    ASSERT_EQ(edits.size(), 2);
-    edits[0]->setText("Oslo");
-    edits[1]->setText("Drammen");
+    ASSERT_TRUE(grid->SetCurrentColumn(cityColumn));
+    auto* findText = window->ReplaceDialog1->findChild<QLineEdit*>("edtFindText");
+    auto* replaceText = window->ReplaceDialog1->findChild<QLineEdit*>("edtReplaceText");
+    ASSERT_TRUE(findText && replaceText);
+    findText->setText("Oslo");
+    replaceText->setText("Drammen");
     window->ReplaceDialog1Replace();
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Drammen'").toInt(), 1);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Oslo'").toInt(), 1);
-    edits[0]->setText("O'slo");
+    prompter.AnswerButton(idOK);
+    findText->setText("O'slo");
     window->ReplaceDialog1ReplaceAll();
     EXPECT_EQ(prompter.MessageTexts().value(0), "No matches found.");
-    edits[0]->setText("Oslo");
-    edits[1]->setText("Bergen");
+    findText->setText("Oslo");
+    replaceText->setText("Bergen");
     window->ReplaceDialog1ReplaceAll();
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Bergen'").toInt(), 2);
     EXPECT_EQ(prompter.MessageTexts().size(), 1);
@@ -318,6 +323,7 @@ TEST_P(DataManagerWindow, SqlFilesAreOpenedOrExecutedNeverTheOtherWay)
     const QString selected = WriteFile("selected.sql", "DELETE FROM Clients WHERE Name = 'selected'");
 
     files_ = {update, select, update, select, selected};
+    prompter.AnswerButton(idOK).AnswerButton(idOK).AnswerButton(idOK);
     ShowTable(TfrmTables::kSqlFileEntry); // an UPDATE is not opened
     EXPECT_FALSE(window->DBGrid1->IsOpen() && window->DBGrid1->Model()->rowCount() > 0);
     window->Action("OpenSQLFile1")->trigger(); // a SELECT is
@@ -342,6 +348,7 @@ TEST_P(DataManagerWindow, AFailingSqlFileShowsTheDatabasesMessageAndChangesNothi
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
     files_ = {WriteFile("bad.sql", "UPDATE Clients SET NoSuchColumn = 1")};
+    prompter.AnswerButton(idOK);
     window->Action("ExecuteSQLFile1")->trigger();
     ASSERT_EQ(prompter.MessageTexts().size(), 1);
     EXPECT_FALSE(prompter.MessageTexts()[0].isEmpty());
@@ -353,7 +360,7 @@ TEST_P(DataManagerWindow, TheGridLayoutIsKeptAndIgnoredOnceTheColumnsDiffer)
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
     QHeaderView* header = window->DBGrid1->horizontalHeader();
-    const int nameSection = header->count() - window->DBGrid1->ColumnCount() + 1;
+    const int nameSection = header->count() - window->DBGrid1->ColumnCount() + 1; // behind the check boxes
     header->resizeSection(nameSection, 321);
     window->Action("Close1")->trigger();
 
@@ -363,7 +370,7 @@ TEST_P(DataManagerWindow, TheGridLayoutIsKeptAndIgnoredOnceTheColumnsDiffer)
 
     TIniFile ini;
     ASSERT_TRUE(ini.Load(Config->UserIniFile));
-    const QString section = "Grid-" + window->DBGrid1->TableName();
+    const QString section = "Grid-Clients";
     ASSERT_TRUE(ini.SectionExists(section)) << section.toStdString();
     ini.WriteInteger(section, "Count", ini.ReadInteger(section, "Count", 0) - 1); // a column was added since
     ini.Save(Config->UserIniFile);
@@ -378,7 +385,7 @@ TEST_P(DataManagerWindow, ArchivingMovesOlderRecordsAndUnarchivingBringsCheckedO
     SetShortDateFormat("dd/MM/yyyy");
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
-    prompter.AnswerText("2026-11-05"); // not the user's format: refused, nothing moves
+    prompter.AnswerText("2026-11-05").AnswerButton(idOK); // not the user's format: refused, nothing moves
     window->Action("ArchiveOldTimeRecords1")->trigger();
     EXPECT_EQ(Count("EmployeeTimeArchive"), 0);
     prompter.AnswerText("09/11/2026");
@@ -406,6 +413,7 @@ TEST_P(DataManagerWindow, UnarchiveRefusesAnotherTableThanTheArchive)
     TfrmTables* window = OpenWindow();
     ShowTable(kEmployeeTime);
     window->DBGrid1->SetChecked(0, true);
+    prompter.AnswerButton(idOK);
     window->Action("UnarchiveSelectedTimeRecords1")->trigger();
     EXPECT_EQ(Count("EmployeeTime"), 1);
     EXPECT_EQ(prompter.MessageTexts().size(), 1);
