@@ -6,6 +6,8 @@
 
 #include "config/config.h"
 #include "data/data_module.h"
+#include "config/secure.h"
+#include "datamanager/qbxml_request.h"
 #include "datamanager/table_form_page.h"
 #include "platform/find_dialog.h"
 #include "platform/ini_file.h"
@@ -20,7 +22,9 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -417,6 +421,119 @@ TEST_P(DataManagerWindow, UnarchiveRefusesAnotherTableThanTheArchive)
     window->Action("UnarchiveSelectedTimeRecords1")->trigger();
     EXPECT_EQ(Count("EmployeeTime"), 1);
     EXPECT_EQ(prompter.MessageTexts().size(), 1);
+}
+
+QByteArray FileBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_P(DataManagerWindow, ExportToCsvWritesTheTableOrTheSqlResultShown)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    const QString tableFile = folder_.filePath("clients.csv");
+    const QString resultFile = folder_.filePath("result.csv");
+    files_ = {tableFile, WriteFile("oslo.sql", "SELECT ClientID, City FROM Clients WHERE City = 'Oslo' ORDER BY ClientID"),
+              resultFile};
+    window->Action("ExporttoCSV1")->trigger();
+    ASSERT_FALSE(questions_.isEmpty());
+    EXPECT_TRUE(questions_[0].Save);
+    EXPECT_EQ(questions_[0].FileName, "tblClients");
+    EXPECT_EQ(questions_[0].Folder, Config->DataPath);
+    EXPECT_EQ(FileBytes(tableFile).count("\r\n"), 3);
+    EXPECT_TRUE(FileBytes(tableFile).startsWith("\"C1\",\"Acme\""));
+
+    ShowTable(TfrmTables::kSqlFileEntry);
+    window->Action("ExporttoCSV1")->trigger();
+    EXPECT_EQ(FileBytes(resultFile), "\"C1\",\"Oslo\"\r\n\"C3\",\"Oslo\"\r\n");
+    EXPECT_TRUE(prompter.MessageTexts().isEmpty()) << prompter.MessageTexts().join('\n').toStdString();
+}
+
+TEST_P(DataManagerWindow, TheIifFileGoesToTheDataFolder)
+{
+    AddTime("2026-11-02", false, "");
+    SetShortDateFormat("dd/MM/yyyy");
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    files_ = {WriteFile("iif.sql", "SELECT WorkDate, EmployeeID, ClientID, Comments FROM EmployeeTime")};
+    window->Action("ExporttoIIS1")->trigger();
+    EXPECT_EQ(FileBytes(QDir(Config->DataPath).filePath("quickbooks.iff")),
+              "BEGTRNS\r\n02/11/2026|E1|C1|work\r\nENDTRNS\r\n");
+}
+
+// The accounting program's side, as a platform with a request processor would offer it.
+class TRecordingProcessor : public TRequestProcessor
+{
+public:
+    explicit TRecordingProcessor(QStringList& calls) : calls_(calls) {}
+    void OpenConnection(const QString& appID, const QString& appName) override
+    {
+        calls_ << "OpenConnection " + appID + " " + appName;
+    }
+    QString BeginSession(const QString& companyFile, int mode) override
+    {
+        calls_ << QStringLiteral("BeginSession %1 %2").arg(QFileInfo(companyFile).fileName()).arg(mode);
+        return "ticket";
+    }
+    QString ProcessRequest(const QString& ticket, const QString& request) override
+    {
+        calls_ << "ProcessRequest " + ticket + (request.contains("<FullName>Acme &amp; Co</FullName>") ? " Acme" : "");
+        return {};
+    }
+    void EndSession(const QString& ticket) override { calls_ << "EndSession " + ticket; }
+    void CloseConnection() override { calls_ << "CloseConnection"; }
+
+private:
+    QStringList& calls_;
+};
+
+TEST_P(DataManagerWindow, TheQbxmlRequestIsSentWhereAProcessorExistsElseSaved)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    const QString sql = WriteFile("invoices.sql",
+                                  "SELECT 'Acme & Co' AS Customer, 'AR' AS AR_Account, 'Consulting' AS ItemName, "
+                                  "'Work' AS Description, 1.5 AS Quantity, 80 AS Rate, '2026-11-02' AS QBDate "
+                                  "FROM Clients WHERE ClientID = 'C1'");
+    QStringList calls;
+    window->RequestProcessor = [&calls] { return std::make_unique<TRecordingProcessor>(calls); };
+    const QString companyFile = WriteFile("company.QBW", "");
+    files_ = {sql, companyFile, sql, QString()};
+    window->Action("ExporttoQBXML1")->trigger();
+    window->Action("ExporttoQBXML1")->trigger(); // the company file dialog cancelled: nothing sent
+    EXPECT_EQ(calls, QStringList({"OpenConnection 1199 Quorvane Tallyhour", "BeginSession company.QBW 2",
+                                  "ProcessRequest ticket Acme", "EndSession ticket", "CloseConnection",
+                                  "OpenConnection 1199 Quorvane Tallyhour", "CloseConnection"}));
+    EXPECT_EQ(Config->QRCompanyFile, companyFile);
+    EXPECT_EQ(questions_.last().Folder, folder_.path()); // the folder of the company file used last
+    EXPECT_EQ(questions_.last().FileName, "company.QBW");
+
+    window->RequestProcessor = [] { return std::unique_ptr<TRequestProcessor>(); };
+    const QString saved = folder_.filePath("request.xml");
+    files_ = {sql, saved};
+    prompter.AnswerButton(idYes);
+    window->Action("ExporttoQBXML1")->trigger();
+    EXPECT_TRUE(FileBytes(saved).contains("<Amount>120.00</Amount>"));
+    EXPECT_EQ(prompter.MessageTexts().size(), 1);
+}
+
+// The data manager opens only for the manager levels; its SQL files run as written, so they
+// never run for anyone else.
+TEST_P(DataManagerWindow, SqlFilesRunOnlyForTheManagerLevels)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    Secure->Security = true;
+    Config->SecurityLevel = u'U';
+    files_ = {WriteFile("close.sql", "UPDATE Clients SET Active = 0")};
+    window->Action("ExecuteSQLFile1")->trigger();
+    EXPECT_TRUE(questions_.isEmpty());
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE Active = 0").toInt(), 1);
+    Config->SecurityLevel = u'M';
+    window->Action("ExecuteSQLFile1")->trigger();
+    EXPECT_EQ(Count("Clients"), Stored("SELECT COUNT(*) FROM Clients WHERE Active = 0").toInt());
 }
 
 TALLYHOUR_DATABASE_TESTS(DataManagerWindow);

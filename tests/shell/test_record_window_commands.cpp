@@ -3,6 +3,7 @@
 #include "support/main_window_test.h"
 
 #include <QAction>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +32,7 @@ const TOpener kOpeners[] = {
     {"ManageEmployees1", "frmManageEmployee"},
     {"ManageEmployeeProjects1", "frmManageEmployeeAccounts"},
     {"ManageEmployeeTasks1", "frmManageEmployeeAccounts"},
+    {"DataManager1", "frmTables"},
 };
 
 // Every grid column shown, so that every command is offered.
@@ -51,6 +53,21 @@ TEST_P(RecordWindowCommands, EachToolsCommandOpensItsWindow)
         command->trigger();
         EXPECT_EQ(CancelledDialogs, QStringList{opener.Window});
     }
+}
+
+// Reminders would otherwise run a check while the administrator edits the tables under it.
+TEST_P(RecordWindowCommands, TheReminderTimerWaitsWhileTheDataManagerIsOpen)
+{
+    Open(ShowAllColumns);
+    Config->SendEmailReminders = true;
+    QTimer& reminders = DM->TimerCheckForUnsubmittedTimesheets;
+    reminders.setInterval(TDM::kReminderInterval);
+    reminders.start();
+    bool activeWhileOpen = true;
+    QTimer::singleShot(0, [&] { activeWhileOpen = reminders.isActive(); });
+    Command("DataManager1")->trigger();
+    EXPECT_FALSE(activeWhileOpen);
+    EXPECT_TRUE(reminders.isActive());
 }
 
 TEST_P(RecordWindowCommands, WithoutTheDatabaseNothingOpens)
