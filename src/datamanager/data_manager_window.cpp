@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSqlQueryModel>
 #include <QSplitter>
@@ -57,17 +58,26 @@ QString ConfiguredTerm(QString TConfig::*term, const char* fallback)
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
 
-// The table list's entry with the configured terms: "Employee Time" becomes "Staff Time".
-QString WithTerms(QString entry)
+// The table list's entry with the configured terms: "Employee Time" becomes "Staff Time". One pass,
+// so a term that holds another word ("Project Owner") is not replaced again.
+QString WithTerms(const QString& entry)
 {
-    const std::pair<const char*, QString TConfig::*> terms[] = {
-        {"Employee", &TConfig::EmployeeTerm}, {"Client", &TConfig::ClientTerm},
-        {"Project", &TConfig::ProjectTerm},   {"Task", &TConfig::TaskTerm},
-        {"Action", &TConfig::ActionTerm},     {"Phase", &TConfig::PhaseTerm},
+    static const QRegularExpression words(QStringLiteral("Employee|Client|Project|Task|Action|Phase"));
+    const std::pair<QLatin1String, QString TConfig::*> terms[] = {
+        {QLatin1String("Employee"), &TConfig::EmployeeTerm}, {QLatin1String("Client"), &TConfig::ClientTerm},
+        {QLatin1String("Project"), &TConfig::ProjectTerm},   {QLatin1String("Task"), &TConfig::TaskTerm},
+        {QLatin1String("Action"), &TConfig::ActionTerm},     {QLatin1String("Phase"), &TConfig::PhaseTerm},
     };
-    for (const auto& [word, term] : terms)
-        entry.replace(QString::fromLatin1(word), ConfiguredTerm(term, word));
-    return entry;
+    QString result;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : words.globalMatch(entry)) {
+        result += entry.mid(done, match.capturedStart() - done);
+        for (const auto& [word, term] : terms)
+            if (match.captured() == word)
+                result += ConfiguredTerm(term, word.data());
+        done = match.capturedEnd();
+    }
+    return result + entry.mid(done);
 }
 
 } // namespace
@@ -349,6 +359,8 @@ bool TfrmTables::FormClose()
             return false;
         }
         DBGrid1->Close();
+        for (TTableFormPage* page : formPages_)
+            page->Close();
         if (Config) {
             Config->LastTable = quint16(std::max(0, TableListIndex()));
             Config->LastTableTab = quint16(std::max(0, PageControl1->currentIndex()));
@@ -445,6 +457,8 @@ void TfrmTables::PageControl1Change(int page)
         const int entry = TableListIndex();
         if (entry != kSqlFileEntry && entry != shownTable_)
             ShowTable(entry);
+        else if (entry == shownTable_ && DBGrid1->IsOpen())
+            DBGrid1->Refresh(); // the form pages may have changed its rows
     } else {
         TTableFormPage* formPage = formPages_.at(std::size_t(page - 1));
         try {

@@ -345,9 +345,7 @@ void TDataGrid::SetChecked(int row, bool checked)
 
 QList<int> TDataGrid::CheckedRows() const
 {
-    QList<int> rows(model_->Checked().cbegin(), model_->Checked().cend());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return model_->CheckedRows();
 }
 
 void TDataGrid::CheckAll()

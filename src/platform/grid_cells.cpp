@@ -263,6 +263,13 @@ void TGridCells::SetCheckColumn(bool on)
     }
 }
 
+QList<int> TGridCells::CheckedRows() const
+{
+    QList<int> rows(checked_.cbegin(), checked_.cend());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void TGridCells::SetChecked(int row, bool checked)
 {
     if (!checkColumn_ || row < 0 || row >= rowCount() || checked == IsChecked(row))

@@ -62,6 +62,8 @@ public:
     int Offset() const { return checkColumn_ ? 1 : 0; }
     bool IsChecked(int row) const { return checked_.contains(row); }
     const QSet<int>& Checked() const { return checked_; }
+    // The checked rows in ascending order.
+    QList<int> CheckedRows() const;
     void SetChecked(int row, bool checked);
     // Every row read so far, or none.
     void SetAllChecked(bool checked);

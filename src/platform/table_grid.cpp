@@ -655,9 +655,7 @@ void TTableGrid::SetChecked(int row, bool checked)
 
 QList<int> TTableGrid::CheckedRows() const
 {
-    QList<int> rows(cells_->Checked().cbegin(), cells_->Checked().cend());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return cells_->CheckedRows();
 }
 
 void TTableGrid::CheckAll()

@@ -138,6 +138,23 @@ TEST_P(DataManagerWindow, OpensOnTheLastTableAndKeepsTheChoiceAtClosing)
     EXPECT_TRUE(prompter.MessageTexts().isEmpty()) << prompter.MessageTexts().join('\n').toStdString();
 }
 
+TEST_P(DataManagerWindow, TheTableListAndPagesSpeakTheConfiguredTerms)
+{
+    Config->Language = "English";
+    Config->EmployeeTerm = "Staff";
+    Config->ClientTerm = "Customer";
+    Config->ProjectTerm = "Job Task"; // holds another term's word: replaced once only
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    const QStringList expected = {"Customers", "Staff", "Staff Job Tasks", "Staff Time Archive"};
+    const int entries[] = {kClients, 4, 5, kEmployeeTimeArchive};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(window->rgTableList->button(entries[i])->text(), expected[i]);
+        EXPECT_EQ(window->PageControl1->tabText(entries[i] + 1), expected[i]);
+    }
+    EXPECT_EQ(window->FormPage(kClients)->ColumnLabel("ClientID"), "Customer ID:");
+}
+
 TEST_P(DataManagerWindow, AnEditedCellIsPostedWhenTheRowIsLeft)
 {
     TRecordingPrompter prompter;
