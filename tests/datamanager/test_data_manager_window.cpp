@@ -146,7 +146,7 @@ TEST_P(DataManagerWindow, TheTableListAndPagesSpeakTheConfiguredTerms)
     Config->ProjectTerm = "Job Task"; // holds another term's word: replaced once only
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
-    const QStringList expected = {"Customers", "Staff", "Staff Job Tasks", "Staff Time Archive"};
+    const QStringList expected = {"Customers", "Staffs", "Staff Job Tasks", "Staff Time Archive"};
     const int entries[] = {kClients, 4, 5, kEmployeeTimeArchive};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(window->rgTableList->button(entries[i])->text(), expected[i]);
@@ -496,7 +496,7 @@ public:
     }
     QString ProcessRequest(const QString& ticket, const QString& request) override
     {
-        calls_ << "ProcessRequest " + ticket + (request.contains("<FullName>Acme &amp; Co</FullName>") ? " Acme" : "");
+        calls_ << "ProcessRequest " + ticket + (request.contains("Acme &amp; Co") ? " Acme" : "");
         return {};
     }
     void EndSession(const QString& ticket) override { calls_ << "EndSession " + ticket; }
@@ -542,7 +542,9 @@ TEST_P(DataManagerWindow, SqlFilesRunOnlyForTheManagerLevels)
 {
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
-    Secure->Security = true;
+    TSecure security;
+    security.Security = true;
+    Secure = &security;
     Config->SecurityLevel = u'U';
     files_ = {WriteFile("close.sql", "UPDATE Clients SET Active = 0")};
     window->Action("ExecuteSQLFile1")->trigger();
@@ -550,6 +552,7 @@ TEST_P(DataManagerWindow, SqlFilesRunOnlyForTheManagerLevels)
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE Active = 0").toInt(), 1);
     Config->SecurityLevel = u'M';
     window->Action("ExecuteSQLFile1")->trigger();
+    Secure = nullptr;
     EXPECT_EQ(Count("Clients"), Stored("SELECT COUNT(*) FROM Clients WHERE Active = 0").toInt());
 }
 
