@@ -174,7 +174,7 @@ void TfrmTables::ExporttoCSV1Click()
                                       .DefaultExtension = QStringLiteral("*.CSV")});
     if (fileName.isEmpty())
         return;
-    if (cursor->IsModified() && !cursor->Post()) {
+    if (!cursor->Post()) {
         ReportPostFailure(cursor->LastError());
         return;
     }

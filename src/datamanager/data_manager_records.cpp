@@ -120,7 +120,7 @@ void TfrmTables::Paste1Click()
     const QList<QStringList> rows = ParseClipboardRows(QGuiApplication::clipboard()->text());
     if (rows.isEmpty())
         return;
-    if (DBGrid1->IsModified() && !DBGrid1->Post()) {
+    if (!DBGrid1->Post()) {
         ReportPostFailure(DBGrid1->LastError());
         return;
     }

@@ -342,6 +342,15 @@ void TfrmTables::FormShow()
     activateWindow();
 }
 
+void TfrmTables::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
 void TfrmTables::done(int result)
 {
     if (!FormClose())
@@ -354,7 +363,8 @@ bool TfrmTables::FormClose()
 {
     try {
         SaveGridLayout();
-        if (TRecordCursor* cursor = ActiveCursor(); cursor && cursor->IsModified() && !cursor->Post()) {
+        // Post also takes the text of a cell editor that is still open.
+        if (TRecordCursor* cursor = ActiveCursor(); cursor && !cursor->Post()) {
             ReportPostFailure(cursor->LastError());
             return false;
         }
@@ -431,7 +441,7 @@ void TfrmTables::rgTableListClick(int index)
 void TfrmTables::ShowTable(int index)
 {
     SaveGridLayout();
-    if (DBGrid1->IsOpen() && DBGrid1->IsModified() && !DBGrid1->Post())
+    if (DBGrid1->IsOpen() && !DBGrid1->Post())
         DBGrid1->Cancel();
     DBGrid1->Close();
     shownTable_ = -1;
@@ -450,8 +460,11 @@ void TfrmTables::ShowTable(int index)
 
 void TfrmTables::PageControl1Change(int page)
 {
+    // The rows typed on the page left are written; one the database refuses was reported and goes.
+    if (DBGrid1->IsOpen() && !DBGrid1->Post())
+        DBGrid1->Cancel();
     for (TTableFormPage* formPage : formPages_)
-        if (formPage->IsModified() && !formPage->Post())
+        if (formPage->IsOpen() && !formPage->Post())
             formPage->Cancel();
     if (page == kDetailPage) {
         const int entry = TableListIndex();

@@ -114,6 +114,9 @@ public:
     // The row a search that finds nothing returns to.
     int dbBookmark = -1;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Building the window.
     void CreateControls();
@@ -165,6 +168,7 @@ private:
     std::vector<TTableFormPage*> formPages_;
     QList<QAction*> allActions_;
     int shownTable_ = -1;
+    bool shown_ = false;
     // The statement of the SQL file shown in the grid.
     QString sqlFileText_;
 };

@@ -71,7 +71,6 @@ protected:
             return files_.isEmpty() ? QString() : files_.takeFirst();
         };
         window_->show();
-        window_->FormShow();
         QApplication::setActiveWindow(window_.get());
         return window_.get();
     }
@@ -173,6 +172,30 @@ TEST_P(DataManagerWindow, AnEditedCellIsPostedWhenTheRowIsLeft)
     QTest::keyClick(editor, Qt::Key_Return);
     grid->SetCurrentRow(row == 0 ? 1 : 0);
     EXPECT_EQ(Stored("SELECT Name FROM Clients WHERE ClientID = 'C2'").toString(), "Globex & Sons");
+}
+
+// Typed into a cell and not left: closing the window, or turning to a form page, keeps the text.
+TEST_P(DataManagerWindow, TextInAnOpenCellEditorIsWrittenWhenThePageOrWindowCloses)
+{
+    TRecordingPrompter prompter;
+    for (const bool closeWindow : {true, false}) {
+        TfrmTables* window = OpenWindow();
+        TTableGrid* grid = window->DBGrid1;
+        grid->setFocus();
+        grid->SetCurrentRow(RowOf("C3"));
+        ASSERT_TRUE(grid->SetCurrentColumn(grid->ColumnIndex("City")));
+        grid->edit(grid->currentIndex());
+        auto* editor = grid->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        const QString city = closeWindow ? "Stavanger" : "Narvik";
+        QTest::keyClicks(editor, city);
+        if (closeWindow)
+            window->close();
+        else
+            window->PageControl1->setCurrentIndex(kClients + 1);
+        EXPECT_EQ(Stored("SELECT City FROM Clients WHERE ClientID = 'C3'").toString(), city);
+    }
 }
 
 TEST_P(DataManagerWindow, AFormPageEditsItsTableFieldByField)

@@ -76,3 +76,20 @@ struct TProcessConfig
 
     std::unique_ptr<TConfig> Config;
 };
+
+// The data module of this run, on the connection given, known to everyone through the process-wide
+// pointer while it lives.
+struct TProcessDataModule
+{
+    TProcessDataModule(TConfig& config, const TConnectionParams& params)
+    {
+        ApplyConnectionParams(config, params);
+        DataModule = std::make_unique<TDM>();
+        ::DM = DataModule.get();
+    }
+    ~TProcessDataModule() { ::DM = nullptr; }
+    TProcessDataModule(const TProcessDataModule&) = delete;
+    TProcessDataModule& operator=(const TProcessDataModule&) = delete;
+
+    std::unique_ptr<TDM> DataModule;
+};

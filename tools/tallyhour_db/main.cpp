@@ -219,22 +219,17 @@ public:
         if (DialectFor(params.Protocol).Embedded)
             params.DatabaseName = QFileInfo(params.DatabaseName).absoluteFilePath();
         process_.Config->Initialize();
-        ApplyConnectionParams(*process_.Config, params);
-        dataModule_ = std::make_unique<TDM>();
-        ::DM = dataModule_.get();
+        dataModule_ = std::make_unique<TProcessDataModule>(*process_.Config, params);
         if (!DM->Connect() || !DM->CheckTables())
             throw TError(DM->ErrorMsg);
     }
-    ~TConnectedRun() { ::DM = nullptr; }
-    TConnectedRun(const TConnectedRun&) = delete;
-    TConnectedRun& operator=(const TConnectedRun&) = delete;
 
     TConfig& Config() { return *process_.Config; }
-    TDM& DataModule() { return *dataModule_; }
+    TDM& DataModule() { return *dataModule_->DataModule; }
 
 private:
     TProcessConfig process_;
-    std::unique_ptr<TDM> dataModule_;
+    std::unique_ptr<TProcessDataModule> dataModule_;
 };
 
 QString ReadSqlFile(const QString& fileName)

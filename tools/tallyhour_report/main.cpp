@@ -179,21 +179,6 @@ void CompletePeriod(TReportChoices& choices, const TConfig& config)
 }
 
 // The data module of this run, known to everyone through the process-wide pointer while it lives.
-struct TProcessDataModule
-{
-    explicit TProcessDataModule(TConfig& config, const TConnectionParams& params)
-    {
-        ApplyConnectionParams(config, params);
-        DataModule = std::make_unique<TDM>();
-        ::DM = DataModule.get();
-    }
-    ~TProcessDataModule() { ::DM = nullptr; }
-    TProcessDataModule(const TProcessDataModule&) = delete;
-    TProcessDataModule& operator=(const TProcessDataModule&) = delete;
-
-    std::unique_ptr<TDM> DataModule;
-};
-
 void Connect()
 {
     if (!DM->Connect() || !DM->CheckTables())
