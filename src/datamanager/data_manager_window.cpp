@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kHelpDataManager = 290;
+constexpr int kDataManagerHelpContext = 290;
 constexpr int kDetailPage = 0;
 
 // "SQL Files|*.SQL|All Files|*.*" as a file dialog's filter; the patterns match either case.
@@ -89,7 +89,7 @@ TfrmTables::TfrmTables(QWidget* parent) : QDialog(parent)
     AskFile = [this](const TFileQuestion& question) { return AskFileName(question); };
     RequestProcessor = PlatformRequestProcessor;
     CreateControls();
-    PrepareForm(this, {.HelpContext = kHelpDataManager});
+    PrepareForm(this, {.HelpContext = kDataManagerHelpContext});
     FormCreate();
 }
 
@@ -232,7 +232,7 @@ void TfrmTables::CreateMenus(QMenuBar* menuBar)
     help->setObjectName(QStringLiteral("Help1"));
     QAction* helpPage = help->addAction(QStringLiteral("&Data Manager"));
     helpPage->setObjectName(QStringLiteral("DataManager1"));
-    connect(helpPage, &QAction::triggered, this, [] { ShowHelpTopic(kHelpDataManager); });
+    connect(helpPage, &QAction::triggered, this, [] { ShowHelpTopic(kDataManagerHelpContext); });
 }
 
 // The navigator moves over the rows of whatever the page shows and posts or drops their changes.

@@ -304,6 +304,7 @@ TEST_P(DataManagerWindow, FindWalksTheSelectedColumn)
         {"oslo", false, true, "C3"}, // from C1 (the first row, a match) on: the next one
         {"OSLO", true, true, ""},    // match case: nothing
         {"berg", false, true, ""},   // C2 lies behind the row found before
+        {"BERG", false, false, "C2"}, // upwards it is found
     };
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
