@@ -202,3 +202,16 @@ bool DriverShiftsDateTimes(QSqlDriver::DbmsType driver)
 {
     return driver == QSqlDriver::PostgreSQL;
 }
+
+QString RowLimitClause(QSqlDriver::DbmsType driver)
+{
+    switch (driver) {
+    case QSqlDriver::PostgreSQL:
+    case QSqlDriver::MySqlServer:
+        return QStringLiteral(" LIMIT %1");
+    case QSqlDriver::Interbase:
+        return QStringLiteral(" ROWS %1");
+    default:
+        return {};
+    }
+}

@@ -77,3 +77,8 @@ TDialectClass DialectClassOf(const QString& protocol);
 // zone's clock time (PostgreSQL's, for a column without zone). The program stores the computer's
 // local clock time, so such drivers get the local time as text instead.
 bool DriverShiftsDateTimes(QSqlDriver::DbmsType driver);
+
+// The clause a SELECT ends with to read at most "%1" rows, for the drivers that read a whole result
+// before handing out its first row (PostgreSQL, MariaDB/MySQL, Firebird); empty for the others,
+// which read rows as they are asked for (SQLite) or have no such clause at the end (SQL Server).
+QString RowLimitClause(QSqlDriver::DbmsType driver);

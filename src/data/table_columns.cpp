@@ -313,15 +313,6 @@ const TTableInfo* FindTable(const QString& name)
     return found == tables.end() ? nullptr : &*found;
 }
 
-QString StoredTableName(const QSqlDatabase& database, const QString& table)
-{
-    const QStringList stored = database.tables();
-    const auto found = std::find_if(stored.begin(), stored.end(), [&](const QString& name) {
-        return name.compare(table, Qt::CaseInsensitive) == 0;
-    });
-    return found == stored.end() ? table : *found;
-}
-
 namespace {
 
 TSelection ReferenceStatement(const TColumnReference& reference)

@@ -73,9 +73,6 @@ const std::vector<TTableInfo>& DataManagerTables();
 // The table of that name, without regard to case; nullptr when the list has none.
 const TTableInfo* FindTable(const QString& name);
 
-// The table's name as the database stores it (PostgreSQL folds names to lower case, Firebird to
-// upper case); the name given when the database has no such table.
-QString StoredTableName(const QSqlDatabase& database, const QString& table);
 
 // Fills list with the rows of the referenced table (key and describing column, by key), after an
 // empty item when blank. Throws EDatabaseError.

@@ -6,13 +6,21 @@
 #include <QSqlDriver>
 #include <QStringList>
 
-QString DatabaseTableName(const QSqlDatabase& database, const QString& typedName)
+QString StoredTableName(const QSqlDatabase& database, const QString& table)
 {
     const QStringList tables = database.tables(QSql::Tables);
-    for (const QString& table : tables)
-        if (table.compare(typedName.trimmed(), Qt::CaseInsensitive) == 0)
-            return table;
-    throw TError(QStringLiteral("The database has no table \"%1\".").arg(typedName));
+    for (const QString& name : tables)
+        if (name.compare(table.trimmed(), Qt::CaseInsensitive) == 0)
+            return name;
+    return table;
+}
+
+QString DatabaseTableName(const QSqlDatabase& database, const QString& typedName)
+{
+    const QString name = StoredTableName(database, typedName);
+    if (!database.tables(QSql::Tables).contains(name))
+        throw TError(QStringLiteral("The database has no table \"%1\".").arg(typedName));
+    return name;
 }
 
 QString SelectWholeTable(const QSqlDatabase& database, const QString& typedName)

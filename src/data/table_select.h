@@ -7,6 +7,10 @@
 
 class QSqlDatabase;
 
+// The table's name as the database stores it (PostgreSQL folds unquoted names to lower case, Firebird
+// to upper case), matched without regard to case; the name given when the database has no such table.
+QString StoredTableName(const QSqlDatabase& database, const QString& table);
+
 // The database's own name of the table typed (letter case aside, as databases report names in their
 // own case). Throws TError when the database has no such table.
 QString DatabaseTableName(const QSqlDatabase& database, const QString& typedName);

@@ -2,6 +2,7 @@
 
 #include "data/lookup_list.h"
 #include "data/sql.h"
+#include "data/table_select.h"
 #include "datamanager/form_field_editors.h"
 
 #include <QApplication>

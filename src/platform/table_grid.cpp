@@ -1,6 +1,8 @@
 #include "platform/table_grid.h"
 
+#include "data/dialect.h"
 #include "data/sql.h"
+#include "data/table_select.h"
 #include "platform/grid_cells.h"
 #include "platform/ini_file.h"
 
@@ -19,7 +21,9 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -27,6 +31,10 @@
 namespace {
 
 constexpr int kCheckColumnWidth = 24;
+// Where a driver reads a whole result at once, a table is read this many rows at first, and four
+// times as many each time the user reaches the last row read.
+constexpr int kFirstRowLimit = 1000;
+constexpr int kRowLimitGrowth = 4;
 // A stored width beyond this is a damaged file, not a wish.
 constexpr int kMaxColumnWidth = 4000;
 const QString kCountKey = QStringLiteral("Count");
@@ -37,17 +45,6 @@ QString ErrorText(const QSqlError& error)
     if (text.isEmpty())
         text = error.text().trimmed();
     return text.isEmpty() ? QStringLiteral("The database gave no reason.") : text;
-}
-
-// The table's name as the database spells it: the model quotes the name it is given, and an
-// unquoted name was stored in lower case (PostgreSQL) or upper case (Firebird).
-QString StoredTableName(const QSqlDatabase& database, const QString& table)
-{
-    const QStringList tables = database.tables(QSql::Tables);
-    for (const QString& name : tables)
-        if (name.compare(table, Qt::CaseInsensitive) == 0)
-            return name;
-    throw EDatabaseError(QStringLiteral("Table '%1' not found").arg(table));
 }
 
 // A column name that can stand as an INI key beside "Count" and be read back as the same name.
@@ -68,6 +65,9 @@ bool HasNull(const QVariantList& values)
 
 // The table's rows. Views and delegates ask a model to submit or revert its cache when an edit
 // ends or rows go; here the grid alone decides when a row is written (submitAll) or dropped.
+// Where the driver would read the whole table before showing its first row (the servers'
+// drivers), the statement asks for the first RowLimit rows only, and the grid raises the limit
+// when rows further down are wanted.
 class TTableModel : public QSqlTableModel
 {
 public:
@@ -75,6 +75,39 @@ public:
 
     bool submit() override { return true; }
     void revert() override {}
+
+    // " LIMIT %1" or the like; empty when the driver reads rows as they are asked for.
+    QString LimitClause;
+    // 0 for every row.
+    int RowLimit = 0;
+    // The view scrolled to the last row read while more may follow.
+    std::function<void()> MoreRowsWanted;
+
+    // All rows up to the limit are read, and the table may hold more.
+    bool MayHaveMoreRows() const
+    {
+        return RowLimit > 0 && !QSqlTableModel::canFetchMore() && QSqlQueryModel::rowCount() >= RowLimit;
+    }
+
+    bool canFetchMore(const QModelIndex& parent = {}) const override
+    {
+        return QSqlTableModel::canFetchMore(parent) || MayHaveMoreRows();
+    }
+
+    void fetchMore(const QModelIndex& parent = {}) override
+    {
+        if (QSqlTableModel::canFetchMore(parent))
+            QSqlTableModel::fetchMore(parent);
+        else if (MayHaveMoreRows() && MoreRowsWanted)
+            MoreRowsWanted();
+    }
+
+protected:
+    QString selectStatement() const override
+    {
+        const QString statement = QSqlTableModel::selectStatement();
+        return RowLimit > 0 && !statement.isEmpty() ? statement + LimitClause.arg(RowLimit) : statement;
+    }
 };
 
 // Every move of the current row, by keyboard, mouse or program, passes here first: the row left is
@@ -174,9 +207,14 @@ void TTableGrid::OpenTable(const QSqlDatabase& database, const QString& table)
     model->setEditStrategy(QSqlTableModel::OnRowChange);
     model->setTable(StoredTableName(database, table));
     const QSqlIndex key = model->primaryKey();
-    // In key order, as the table's index gives it: a row keeps its place when it is written again.
-    if (!key.isEmpty())
-        model->setSort(model->fieldIndex(key.fieldName(0)), Qt::AscendingOrder);
+    // In key order, as the table's index gives it: a row keeps its place when it is written again,
+    // and a longer read gives the same first rows.
+    model->setSort(key.isEmpty() ? 0 : model->fieldIndex(key.fieldName(0)), Qt::AscendingOrder);
+    if (database.driver())
+        model->LimitClause = RowLimitClause(database.driver()->dbmsType());
+    if (!model->LimitClause.isEmpty())
+        model->RowLimit = kFirstRowLimit;
+    model->MoreRowsWanted = [this] { ReadFurtherSoon(); };
     if (!model->select())
         throw EDatabaseError(ErrorText(model->lastError()), model->lastError());
     for (int field = 0; field < key.count(); ++field)
@@ -554,16 +592,58 @@ int TTableGrid::RowCount()
 
 void TTableGrid::FetchUpTo(int row)
 {
-    QSqlQueryModel* model = Model();
-    while (model && row >= model->rowCount() && model->canFetchMore())
-        model->fetchMore();
+    while (row >= LoadedRowCount() && FetchMoreRows()) {
+    }
 }
 
 void TTableGrid::FetchAll()
 {
+    if (auto* limited = static_cast<TTableModel*>(tableModel_); limited && limited->MayHaveMoreRows() && Post()) {
+        limited->RowLimit = 0;
+        if (const QString error = Reselect(CurrentRow()); !error.isEmpty())
+            RecordError(error);
+    }
+    while (FetchMoreRows()) {
+    }
+}
+
+// Reads the next rows; false when there are none (or the rows could not be read again).
+bool TTableGrid::FetchMoreRows()
+{
+    if (auto* limited = static_cast<TTableModel*>(tableModel_); limited && limited->MayHaveMoreRows())
+        return ReadFurther();
     QSqlQueryModel* model = Model();
-    while (model && model->canFetchMore())
-        model->fetchMore();
+    if (!model || !model->canFetchMore())
+        return false;
+    model->fetchMore();
+    return true;
+}
+
+// Reads the table again with a higher row limit, after writing the row typed in; the current row,
+// the scroll position and the checked rows stay.
+bool TTableGrid::ReadFurther()
+{
+    auto* limited = static_cast<TTableModel*>(tableModel_);
+    if (!limited || !limited->MayHaveMoreRows() || !Post())
+        return false;
+    limited->RowLimit *= kRowLimitGrowth;
+    if (const QString error = Reselect(CurrentRow()); !error.isEmpty()) {
+        RecordError(error);
+        return false;
+    }
+    return true;
+}
+
+// The view asks for more rows while it lays itself out; they are read once it is done.
+void TTableGrid::ReadFurtherSoon()
+{
+    if (readFurtherPending_)
+        return;
+    readFurtherPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        readFurtherPending_ = false;
+        ReadFurther();
+    });
 }
 
 int TTableGrid::ViewColumn(int column) const

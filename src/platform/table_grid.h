@@ -10,10 +10,12 @@
 //         grid->SaveLayout(Config->UserIniFile);
 //     grid->Close();                                 // before the connection goes
 //
-// Rows are read as they come into view (a table of two million rows opens at once). An edited
-// row is written when the cursor leaves it (keyboard, mouse, SetCurrentRow) or on Post: only that
-// row is written (an UPDATE of the changed columns, keyed by the primary key, or by every column
-// where the table has none) and only that row is read back. A row the database refuses stays
+// Rows are read as they come into view (a table of two million rows opens at once). Where the
+// driver reads a whole result before handing out a row (PostgreSQL, MariaDB, Firebird), the table
+// is read in key order up to a row limit that grows fourfold whenever the last row read is
+// reached. An edited row is written when the cursor leaves it (keyboard, mouse, SetCurrentRow) or
+// on Post: only that row is written (an UPDATE of the changed columns, keyed by the primary key, or
+// by every column where the table has none) and only that row is read back. A row the database refuses stays
 // current with the user's values; LastError holds the database's message and postFailed is sent.
 // Values typed are converted to their column's type first (flags and numbers as numbers, dates in
 // the short date format or ISO as dates).
@@ -166,6 +168,9 @@ private:
 
     void FetchUpTo(int row);
     void FetchAll();
+    bool FetchMoreRows();
+    bool ReadFurther();
+    void ReadFurtherSoon();
     int ViewColumn(int column) const;
     void CheckColumnRange(int column) const;
     QVariantList KeyOf(int row) const;
@@ -192,6 +197,7 @@ private:
     QString lastError_;
     QPointer<QMenu> popupMenu_;
     bool layoutChanged_ = false;
+    bool readFurtherPending_ = false;
     bool applyingLayout_ = false;
     // The last move of the current row was refused: the row left could not be written.
     bool leaveRefused_ = false;

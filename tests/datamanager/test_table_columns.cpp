@@ -2,6 +2,7 @@
 // so that it can never drift from the creation scripts.
 
 #include "data/table_columns.h"
+#include "data/table_select.h"
 
 #include "support/database_test.h"
 

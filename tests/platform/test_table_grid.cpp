@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlTableModel>
 #include <QTest>
@@ -392,6 +393,39 @@ TEST_P(TableGridReading, ALargeTableOpensAtOnceAndStaysWholeAfterAWrite)
     EXPECT_EQ(grid_->ValueAt(kRows - 1, id).toInt(), kRows);
     EXPECT_EQ(grid_->ValueAt(300, id).toInt(), 301);
     EXPECT_DOUBLE_EQ(grid_->ValueAt(0, Column("Hours")).toDouble(), 3.0);
+}
+
+// Where the driver reads a whole result before the model sees a row, the table is read in key order
+// up to a limit that grows as rows further down are wanted; a row far down is still written.
+TEST_P(TableGridReading, ATableIsReadOnlyAsFarAsItIsWanted)
+{
+    for (int i = 0; i < 10; ++i)
+        Exec("INSERT INTO EmployeeTime (Hours) VALUES (1)");
+    for (int doubling = 0; doubling < 9; ++doubling)
+        Exec("INSERT INTO EmployeeTime (Hours) SELECT Hours FROM EmployeeTime");
+    constexpr int kRows = 5120;
+    QList<int> ids;
+    QSqlQuery query(DM->Connection());
+    ASSERT_TRUE(query.exec("SELECT ID FROM EmployeeTime ORDER BY ID"));
+    while (query.next())
+        ids << query.value(0).toInt();
+    query.finish();
+    ASSERT_EQ(ids.size(), kRows);
+
+    grid_->OpenTable(DM->Connection(), "EmployeeTime");
+    EXPECT_LE(grid_->LoadedRowCount(), 1000);
+    ASSERT_TRUE(grid_->SetCurrentRow(2500));
+    EXPECT_LT(grid_->LoadedRowCount(), kRows);
+    const int id = Column("ID");
+    EXPECT_EQ(grid_->ValueAt(2500, id).toInt(), ids[2500]);
+    ASSERT_TRUE(grid_->SetValue(Column("Hours"), 7.0));
+    ASSERT_TRUE(grid_->SetCurrentRow(0)) << grid_->LastError().toStdString();
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT Hours FROM EmployeeTime WHERE ID = %1").arg(ids[2500])));
+    ASSERT_TRUE(query.next());
+    EXPECT_DOUBLE_EQ(query.value(0).toDouble(), 7.0);
+    query.finish();
+    EXPECT_EQ(grid_->RowCount(), kRows);
+    EXPECT_EQ(grid_->ValueAt(kRows - 1, id).toInt(), ids.last());
 }
 
 TALLYHOUR_DATABASE_TESTS(TableGridReading);
