@@ -319,6 +319,7 @@ TEST_P(DataManagerWindow, FindWalksTheSelectedColumn)
         ASSERT_NE(text, nullptr);
         text->setText(c.Text);
         window->FindDialog1->findChild<QAbstractButton*>("chkMatchCase")->setChecked(c.MatchCase);
+        window->FindDialog1->findChild<QAbstractButton*>(c.Down ? "rbDown" : "rbUp")->setChecked(true);
         const int before = grid->CurrentRow();
         const qsizetype messages = prompter.Messages().size();
         window->FindDialog1Find();
