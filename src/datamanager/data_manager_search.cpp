@@ -22,6 +22,9 @@ namespace {
 
 // How many rows a search walks between looks at its Cancel button.
 constexpr int kRowsBetweenProgress = 2000;
+// What FindRow gives when the text is not found, and when the user cancelled the search.
+constexpr int kNotFound = -1;
+constexpr int kCancelled = -2;
 
 void NoMatches()
 {
@@ -73,33 +76,33 @@ bool TfrmTables::ValueContains(int row, const TSearch& search) const
     return value.contains(search.Text, search.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
-// The first row from startRow on, in the search's direction, whose value holds the text; -1 when
-// there is none or the user cancelled. Rows are read as the walk reaches them; a long walk shows its
-// progress and can be cancelled.
+// The first row from startRow on, in the search's direction, whose value holds the text; kNotFound
+// when there is none, kCancelled when the user cancelled. Rows are read as the walk reaches them; a
+// long walk shows its progress and can be cancelled.
 int TfrmTables::FindRow(const TSearch& search, int startRow)
 {
-    QSqlQueryModel* model = ActiveCursor()->Model();
+    TRecordCursor* cursor = ActiveCursor();
     QProgressDialog progress(TranslateMsg(QStringLiteral("Searching...")), TranslateMsg(QStringLiteral("Cancel")), 0,
                              0, this);
     progress.setObjectName(QStringLiteral("SearchProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
     int walked = 0;
     for (int row = startRow; row >= 0; row += search.Down ? 1 : -1) {
-        while (row >= model->rowCount() && model->canFetchMore())
-            model->fetchMore();
-        if (row >= model->rowCount())
-            return -1;
+        if (!cursor->ReadUpTo(row))
+            return kNotFound;
         if (ValueContains(row, search))
             return row;
         if (++walked % kRowsBetweenProgress == 0) {
             progress.setLabelText(TranslateMsg(QStringLiteral("Searching... %1 rows")).arg(walked));
             progress.setValue(0);
             if (progress.wasCanceled())
-                return -1;
+                return kCancelled;
         }
     }
-    return -1;
+    return kNotFound;
 }
 
 // Moves to the next match from the current row; says so when there is none and returns to the row
@@ -116,7 +119,8 @@ bool TfrmTables::FindAndShow(const TSearch& search)
     const int row = FindRow(search, start);
     bFindNext = true;
     if (row < 0) {
-        NoMatches();
+        if (row == kNotFound)
+            NoMatches();
         cursor->SetCurrentRow(dbBookmark);
         return false;
     }
@@ -146,7 +150,8 @@ void TfrmTables::ReplaceDialog1Replace()
     const int start = std::max(0, cursor->CurrentRow());
     const int row = FindRow(search, start);
     if (row < 0) {
-        NoMatches();
+        if (row == kNotFound)
+            NoMatches();
         cursor->SetCurrentRow(start);
         return;
     }

@@ -261,15 +261,12 @@ void TfrmTables::CreateNavigator()
     add(QStringLiteral("nbNext"), QStringLiteral(">"), QStringLiteral("Next record"),
         [moveBy](TRecordCursor& cursor) { moveBy(cursor, 1); });
     add(QStringLiteral("nbLast"), QStringLiteral(">|"), QStringLiteral("Last record"), [](TRecordCursor& cursor) {
-        QSqlQueryModel* model = cursor.Model();
-        if (!model)
-            return;
         {
             TBusyCursor busy;
-            while (model->canFetchMore())
-                model->fetchMore();
+            cursor.ReadAll();
         }
-        cursor.SetCurrentRow(model->rowCount() - 1);
+        if (cursor.Model())
+            cursor.SetCurrentRow(cursor.Model()->rowCount() - 1);
     });
     add(QStringLiteral("nbInsert"), QStringLiteral("+"), QStringLiteral("Insert record"),
         [](TRecordCursor& cursor) { cursor.Insert(); });

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -187,7 +188,7 @@ void TTableFormPage::Open(const QSqlDatabase& database)
 {
     Close();
     connectionName_ = database.connectionName();
-    model_ = new QSqlTableModel(this, database);
+    model_ = new TTableModel(this, database);
     model_->setTable(StoredTableName(database, table_.Table));
     model_->setEditStrategy(QSqlTableModel::OnManualSubmit);
     // A fixed order: PostgreSQL hands an updated row back at the end otherwise, so a row number
@@ -258,10 +259,36 @@ void TTableFormPage::BindEditors()
     }
 }
 
+bool TTableFormPage::ReadUpTo(int row)
+{
+    FetchUpTo(row);
+    return model_ && row >= 0 && row < model_->rowCount();
+}
+
+void TTableFormPage::ReadAll()
+{
+    FetchUpTo(std::numeric_limits<int>::max());
+}
+
+// Where the driver reads whole results, the table is read again with a higher row limit when the
+// row lies beyond it; a row with changes not written stops that.
 void TTableFormPage::FetchUpTo(int row)
 {
-    while (model_ && row >= model_->rowCount() && model_->canFetchMore())
-        model_->fetchMore();
+    while (model_ && row >= model_->rowCount()) {
+        if (model_->MayHaveMoreRows()) {
+            if (model_->isDirty())
+                return;
+            model_->RaiseRowLimit();
+            if (!model_->select())
+                return;
+            // The rows before the limit come back in the same order: the editors stay on their row.
+            mapper_->setCurrentIndex(currentRow_);
+        } else if (model_->canFetchMore()) {
+            model_->fetchMore();
+        } else {
+            return;
+        }
+    }
 }
 
 void TTableFormPage::ShowRow(int row)

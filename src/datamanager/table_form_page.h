@@ -15,6 +15,7 @@
 
 #include "data/table_columns.h"
 #include "platform/record_cursor.h"
+#include "platform/table_model.h"
 
 #include <QHash>
 #include <QPointer>
@@ -60,6 +61,8 @@ public:
     // TRecordCursor
     QSqlQueryModel* Model() const override { return model_; }
     bool IsEditable() const override { return true; }
+    bool ReadUpTo(int row) override;
+    void ReadAll() override;
     int CurrentRow() const override { return currentRow_; }
     bool SetCurrentRow(int row) override;
     void Insert() override;
@@ -99,7 +102,7 @@ private:
 
     TTableInfo table_;
     std::vector<TEditorSlot> slots_;
-    QSqlTableModel* model_ = nullptr;
+    TTableModel* model_ = nullptr;
     QDataWidgetMapper* mapper_ = nullptr;
     TFormFieldDelegate* delegate_ = nullptr;
     QString connectionName_;

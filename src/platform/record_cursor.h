@@ -21,6 +21,11 @@ public:
     // False for the result of a statement, which is read only.
     virtual bool IsEditable() const = 0;
 
+    // Reads rows until the row is read; false when the rows end before it. The current row stays.
+    virtual bool ReadUpTo(int row) = 0;
+    // Reads every row.
+    virtual void ReadAll() = 0;
+
     // -1 when there is no current row.
     virtual int CurrentRow() const = 0;
     // Reads up to the row when needed and makes it current, after posting the row it leaves. False

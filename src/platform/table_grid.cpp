@@ -1,10 +1,10 @@
 #include "platform/table_grid.h"
 
-#include "data/dialect.h"
 #include "data/sql.h"
 #include "data/table_select.h"
 #include "platform/grid_cells.h"
 #include "platform/ini_file.h"
+#include "platform/table_model.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -31,10 +31,6 @@
 namespace {
 
 constexpr int kCheckColumnWidth = 24;
-// Where a driver reads a whole result at once, a table is read this many rows at first, and four
-// times as many each time the user reaches the last row read.
-constexpr int kFirstRowLimit = 1000;
-constexpr int kRowLimitGrowth = 4;
 // A stored width beyond this is a damaged file, not a wish.
 constexpr int kMaxColumnWidth = 4000;
 const QString kCountKey = QStringLiteral("Count");
@@ -63,52 +59,6 @@ bool HasNull(const QVariantList& values)
 
 } // namespace
 
-// The table's rows. Views and delegates ask a model to submit or revert its cache when an edit
-// ends or rows go; here the grid alone decides when a row is written (submitAll) or dropped.
-// Where the driver would read the whole table before showing its first row (the servers'
-// drivers), the statement asks for the first RowLimit rows only, and the grid raises the limit
-// when rows further down are wanted.
-class TTableModel : public QSqlTableModel
-{
-public:
-    using QSqlTableModel::QSqlTableModel;
-
-    bool submit() override { return true; }
-    void revert() override {}
-
-    // " LIMIT %1" or the like; empty when the driver reads rows as they are asked for.
-    QString LimitClause;
-    // 0 for every row.
-    int RowLimit = 0;
-    // The view scrolled to the last row read while more may follow.
-    std::function<void()> MoreRowsWanted;
-
-    // All rows up to the limit are read, and the table may hold more.
-    bool MayHaveMoreRows() const
-    {
-        return RowLimit > 0 && !QSqlTableModel::canFetchMore() && QSqlQueryModel::rowCount() >= RowLimit;
-    }
-
-    bool canFetchMore(const QModelIndex& parent = {}) const override
-    {
-        return QSqlTableModel::canFetchMore(parent) || MayHaveMoreRows();
-    }
-
-    void fetchMore(const QModelIndex& parent = {}) override
-    {
-        if (QSqlTableModel::canFetchMore(parent))
-            QSqlTableModel::fetchMore(parent);
-        else if (MayHaveMoreRows() && MoreRowsWanted)
-            MoreRowsWanted();
-    }
-
-protected:
-    QString selectStatement() const override
-    {
-        const QString statement = QSqlTableModel::selectStatement();
-        return RowLimit > 0 && !statement.isEmpty() ? statement + LimitClause.arg(RowLimit) : statement;
-    }
-};
 
 // Every move of the current row, by keyboard, mouse or program, passes here first: the row left is
 // written, and the move is refused when the database refuses the row.
@@ -210,10 +160,6 @@ void TTableGrid::OpenTable(const QSqlDatabase& database, const QString& table)
     // In key order, as the table's index gives it: a row keeps its place when it is written again,
     // and a longer read gives the same first rows.
     model->setSort(key.isEmpty() ? 0 : model->fieldIndex(key.fieldName(0)), Qt::AscendingOrder);
-    if (database.driver())
-        model->LimitClause = RowLimitClause(database.driver()->dbmsType());
-    if (!model->LimitClause.isEmpty())
-        model->RowLimit = kFirstRowLimit;
     model->MoreRowsWanted = [this] { ReadFurtherSoon(); };
     if (!model->select())
         throw EDatabaseError(ErrorText(model->lastError()), model->lastError());
@@ -590,6 +536,12 @@ int TTableGrid::RowCount()
     return LoadedRowCount();
 }
 
+bool TTableGrid::ReadUpTo(int row)
+{
+    FetchUpTo(row);
+    return row >= 0 && row < LoadedRowCount();
+}
+
 void TTableGrid::FetchUpTo(int row)
 {
     while (row >= LoadedRowCount() && FetchMoreRows()) {
@@ -599,7 +551,7 @@ void TTableGrid::FetchUpTo(int row)
 void TTableGrid::FetchAll()
 {
     if (auto* limited = static_cast<TTableModel*>(tableModel_); limited && limited->MayHaveMoreRows() && Post()) {
-        limited->RowLimit = 0;
+        limited->RemoveRowLimit();
         if (const QString error = Reselect(CurrentRow()); !error.isEmpty())
             RecordError(error);
     }
@@ -626,7 +578,7 @@ bool TTableGrid::ReadFurther()
     auto* limited = static_cast<TTableModel*>(tableModel_);
     if (!limited || !limited->MayHaveMoreRows() || !Post())
         return false;
-    limited->RowLimit *= kRowLimitGrowth;
+    limited->RaiseRowLimit();
     if (const QString error = Reselect(CurrentRow()); !error.isEmpty()) {
         RecordError(error);
         return false;

@@ -68,6 +68,8 @@ public:
 
     QSqlQueryModel* Model() const override;
     bool IsEditable() const override { return tableModel_ != nullptr; }
+    bool ReadUpTo(int row) override;
+    void ReadAll() override { FetchAll(); }
     int CurrentRow() const override;
     bool SetCurrentRow(int row) override;
     // The new row goes in before the current one.

@@ -274,6 +274,25 @@ TEST_P(TableFormPageTest, AnInsertedRowIsWrittenWithTheColumnsDefaultsAndStaysCu
     EXPECT_EQ(page->CurrentRow(), 2);
 }
 
+// A large table is read only as far as the rows shown, also where the driver reads whole results.
+TEST_P(TableFormPageTest, ALargeTableIsReadOnlyAsFarAsItIsShown)
+{
+    for (int i = 0; i < 10; ++i)
+        Exec("INSERT INTO EmployeeTime (Hours) VALUES (1)");
+    for (int doubling = 0; doubling < 9; ++doubling)
+        Exec("INSERT INTO EmployeeTime (Hours) SELECT Hours FROM EmployeeTime");
+    auto page = OpenPage("EmployeeTime");
+    EXPECT_LE(page->Model()->rowCount(), 1000);
+    ASSERT_TRUE(page->SetCurrentRow(2500));
+    EXPECT_LT(page->Model()->rowCount(), 5120);
+    auto* hours = page->Editor("Hours");
+    const QString shown = hours->property("text").toString();
+    page->ReadAll();
+    EXPECT_EQ(page->Model()->rowCount(), 5120);
+    EXPECT_EQ(page->CurrentRow(), 2500);
+    EXPECT_EQ(hours->property("text").toString(), shown);
+}
+
 TEST_P(TableFormPageTest, AnAutoNumberedRowIsInsertedWithoutItsKey)
 {
     auto page = OpenPage("LeaveRequests");
