@@ -5,7 +5,6 @@
 #include "data/table_select.h"
 #include "util/errors.h"
 
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 

@@ -103,8 +103,7 @@ private:
     void OtherQuorvanesoftware1Click();
     void AboutTallyhour1Click();
     void StartRemindersWhenSwitchedOn();
-    // The window this command opens is not part of the program yet; the table of commands keeps it
-    // disabled until it is.
+    // The data manager, modal, with the reminder timer stopped while it is open.
     void DataManager1Click();
 
     // --- Commands that open the record windows (main_window_records.cpp)
