@@ -4,9 +4,9 @@
 #include "tallyhour_db/demo_data.h"
 
 #include "support/temp_home.h"
+#include "support/tool_run.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,13 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolResult
-{
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
 
 class DbExchangeCommands : public testing::Test
 {
@@ -40,13 +33,7 @@ protected:
 
     ToolResult RunTool(const QStringList& arguments) const
     {
-        QProcess tool;
-        tool.setWorkingDirectory(home_.Path());
-        tool.start(QStringLiteral(TALLYHOUR_DB_TOOL),
-                   QStringList{"--protocol", "sqlite", "--database", "demo.db"} + arguments);
-        EXPECT_TRUE(tool.waitForFinished(60000)) << tool.errorString().toStdString();
-        return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
-                QString::fromLocal8Bit(tool.readAllStandardError())};
+        return RunToolProgram(QStringLiteral(TALLYHOUR_DB_TOOL), home_.Path(), QStringList{"--protocol", "sqlite", "--database", "demo.db"} + arguments);
     }
 
     QString SqlFile(const QString& statement) const
@@ -84,10 +71,9 @@ protected:
 
 TEST_F(DbExchangeCommands, HelpDescribesEachCommandAndWhatTheIifFileIsNot)
 {
-    QProcess tool;
-    tool.start(QStringLiteral(TALLYHOUR_DB_TOOL), {QStringLiteral("--help")});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    const QString help = QString::fromLocal8Bit(tool.readAllStandardOutput());
+    const ToolResult result = RunToolProgram(QStringLiteral(TALLYHOUR_DB_TOOL), home_.Path(), {"--help"});
+    ASSERT_EQ(result.exitCode, 0);
+    const QString help = result.output;
     for (const char* text :
          {"export-csv", "export-qbxml", "export-iif", "archive", "--table", "--sql-file", "--output",
           "--before", "quickbooks.iff", "NOT the accounting program's own IIF"})

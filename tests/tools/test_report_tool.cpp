@@ -3,31 +3,19 @@
 #include "tallyhour_db/demo_data.h"
 
 #include "support/temp_home.h"
+#include "support/tool_run.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolResult
-{
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
 
 class ReportTool : public testing::Test
 {
 protected:
     ToolResult RunTool(const QStringList& arguments) const
     {
-        QProcess tool;
-        tool.setWorkingDirectory(home_.Path());
-        tool.start(QStringLiteral(TALLYHOUR_REPORT_TOOL), arguments);
-        EXPECT_TRUE(tool.waitForFinished(60000)) << tool.errorString().toStdString();
-        return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
-                QString::fromLocal8Bit(tool.readAllStandardError())};
+        return RunToolProgram(QStringLiteral(TALLYHOUR_REPORT_TOOL), home_.Path(), arguments);
     }
 
     // A small demo organisation in an SQLite file of the temporary home.
