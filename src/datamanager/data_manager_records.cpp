@@ -32,10 +32,8 @@ QString OnlyInDetailView()
 
 bool IsAutoNumber(const TTableInfo& table, const QString& column)
 {
-    for (const TColumnInfo& info : table.Columns)
-        if (info.Name.compare(column, Qt::CaseInsensitive) == 0)
-            return info.Kind == TColumnKind::AutoNumber;
-    return false;
+    const TColumnInfo* info = table.Column(column);
+    return info && info->Kind == TColumnKind::AutoNumber;
 }
 
 // The value a pasted text gives a field: empty is NULL, dates are read as they were copied; the

@@ -72,7 +72,8 @@ int TfrmTables::SearchedColumn() const
 bool TfrmTables::ValueContains(int row, const TSearch& search) const
 {
     const QSqlQueryModel* model = ActiveCursor()->Model();
-    const QString value = ExportValueText(model->record(row).value(search.Column));
+    // One cell, not the whole record: a find may walk millions of rows.
+    const QString value = ExportValueText(model->data(model->index(row, search.Column), Qt::EditRole));
     return value.contains(search.Text, search.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
@@ -158,7 +159,7 @@ void TfrmTables::ReplaceDialog1Replace()
     cursor->SetCurrentRow(row);
     QSqlQueryModel* model = cursor->Model();
     const QModelIndex cell = model->index(row, search.Column);
-    QString value = ExportValueText(model->record(row).value(search.Column));
+    QString value = ExportValueText(model->data(cell, Qt::EditRole));
     const qsizetype at = value.indexOf(search.Text, 0, Qt::CaseInsensitive);
     value.replace(at, search.Text.size(), ReplaceDialog1->ReplaceText());
     const bool changed = DetailPageActive() ? DBGrid1->SetValue(search.Column, value) : model->setData(cell, value);
