@@ -242,18 +242,26 @@ void TfrmDownloadDialog::HttpClientStatus(const QString& text)
 
 void TfrmDownloadDialog::reject()
 {
-    close();
+    if (!CancelRunningDownload())
+        QDialog::reject();
 }
 
 void TfrmDownloadDialog::closeEvent(QCloseEvent* event)
 {
-    if (reply_ && reply_->isRunning()) {
-        refused_ = true;
-        HttpClientStatus(QStringLiteral("Cancelled."));
-        reply_->abort();
+    if (CancelRunningDownload()) {
         event->ignore();
         return;
     }
     StopRequest();
     QDialog::closeEvent(event);
+}
+
+bool TfrmDownloadDialog::CancelRunningDownload()
+{
+    if (!reply_ || !reply_->isRunning())
+        return false;
+    refused_ = true;
+    HttpClientStatus(QStringLiteral("Cancelled."));
+    reply_->abort();
+    return true;
 }

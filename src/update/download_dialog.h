@@ -49,7 +49,7 @@ signals:
 protected:
     // While a download runs, closing the window stops it; the window closes when DownloadFile ends.
     void closeEvent(QCloseEvent* event) override;
-    // Escape closes the window as its close button does.
+    // Escape closes the window, or stops the download as closing does.
     void reject() override;
 
 private:
@@ -57,6 +57,8 @@ private:
     void SetStatusText(const QString& text);
     void StartRequest(const QUrl& url);
     void StopRequest();
+    // Stops a running download (DownloadFile then ends as a failure); false when none runs.
+    bool CancelRunningDownload();
     void WaitForReply();
     bool FinishTarget();
 

@@ -176,6 +176,26 @@ TEST_F(DownloadWindow, ACutConnectionLeavesTheOldFileAndNoPartLying)
     EXPECT_TRUE(prompter.Messages().isEmpty());
 }
 
+TEST_F(DownloadWindow, ClosingTheWindowStopsTheDownloadAndKeepsTheOldFile)
+{
+    WriteOldTarget();
+    server.Serve("/manual.zip", {.Body = QByteArray(300000, 'm'), .Pieces = 6});
+    auto* window = new TfrmDownloadDialog;
+    opened = window;
+    QObject::connect(window, &TfrmDownloadDialog::StatusTextChanged, [this, window](const QString& text) {
+        statusTexts.append(text);
+        if (text.endsWith(" bytes of 300000 bytes."))
+            window->close();
+    });
+    window->show();
+
+    EXPECT_FALSE(window->DownloadFile(server.Url("/manual.zip"), target));
+
+    EXPECT_EQ(TargetBytes(), "the good old file");
+    EXPECT_FALSE(opened->isVisible());
+    EXPECT_TRUE(statusTexts.contains("Cancelled."));
+}
+
 TEST_F(DownloadWindow, ABodyBeyondTheLimitIsRefused)
 {
     WriteOldTarget();
