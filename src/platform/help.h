@@ -17,7 +17,8 @@ inline constexpr const char* kSupportMailAddress = "support@quorvane.example";
 // (TConfig::VersionFileURL and its neighbours).
 inline constexpr const char* kVersionFileAddress = "https://www.quorvane.example/tallyhour/versions.ini";
 inline constexpr const char* kSetupProgramAddress = "https://www.quorvane.example/tallyhour/download/";
-inline constexpr const char* kManualArchiveAddress = "https://www.quorvane.example/tallyhour/UserManual-en.zip";
+inline constexpr const char* kManualArchiveAddress =
+    "https://www.quorvane.example/tallyhour/UserManual-en.zip";
 
 // The page about the maker's other products, shown when no browser can be started for them.
 inline constexpr int kOtherSoftwareHelpContext = 10020;

@@ -121,7 +121,8 @@ void TfrmDownloadDialog::StartRequest(const QUrl& url)
     reply_ = HttpClient->get(request);
     connect(reply_, &QNetworkReply::socketStartedConnecting, this,
             [this, host = url.host()] { HttpClientStatus(QStringLiteral("Connecting to %1.").arg(host)); });
-    connect(reply_, &QNetworkReply::requestSent, this, [this] { HttpClientStatus(QStringLiteral("Connected.")); });
+    connect(reply_, &QNetworkReply::requestSent, this,
+            [this] { HttpClientStatus(QStringLiteral("Connected.")); });
     connect(reply_, &QNetworkReply::metaDataChanged, this, &TfrmDownloadDialog::HttpClientMetaDataChanged);
     connect(reply_, &QNetworkReply::readyRead, this, &TfrmDownloadDialog::HttpClientReadyRead);
 }
@@ -203,7 +204,8 @@ bool TfrmDownloadDialog::FinishTarget()
         HttpClientStatus(target_->errorString());
         return false;
     case TDownloadVerdict::StatusRefused:
-        MsgBox(StatusWarningText(answer.Status, answer.Reason), QStringLiteral("Warning"), mbOK | mbIconWarning);
+        MsgBox(StatusWarningText(answer.Status, answer.Reason), QStringLiteral("Warning"),
+               mbOK | mbIconWarning);
         return false;
     case TDownloadVerdict::Failed:
         if (!answer.TransportOk && !refused_)

@@ -28,7 +28,7 @@ struct TDownloadAnswer
     QString Reason;           // the status line's text ("Not Found")
     qint64 Announced = -1;    // the announced body size; -1 when unknown
     qint64 Received = 0;
-    bool Refused = false;     // stopped by the window: too large, or the window was closed
+    bool Refused = false; // stopped by the window: too large, or the window was closed
 };
 
 enum class TDownloadVerdict

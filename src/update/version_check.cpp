@@ -44,13 +44,15 @@ bool CheckForNewVersion(QWidget* parent)
     try {
         version = AnnouncedVersion(VersionsFileName());
     } catch (const EConvertError&) {
-        MsgBox(TranslateMsg(QStringLiteral("The version file from the web site holds no valid version number.")),
-               mbOK | mbIconWarning);
+        MsgBox(
+            TranslateMsg(QStringLiteral("The version file from the web site holds no valid version number.")),
+            mbOK | mbIconWarning);
         return false;
     }
     switch (JudgeVersion(version)) {
     case TVersionNews::NewMajorVersion:
-        MsgBox(NewVersionText(version) + TranslateMsg(QStringLiteral("is now available.")), mbOK | mbIconWarning);
+        MsgBox(NewVersionText(version) + TranslateMsg(QStringLiteral("is now available.")),
+               mbOK | mbIconWarning);
         return false;
     case TVersionNews::Update:
         if (ConfirmMsg(NewVersionText(version) +

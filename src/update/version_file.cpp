@@ -25,6 +25,5 @@ TVersionNews JudgeVersion(double announced)
     const double running = RunningVersion();
     if (!(announced > running))
         return TVersionNews::UpToDate;
-    return std::trunc(announced) > std::trunc(running) ? TVersionNews::NewMajorVersion
-                                                       : TVersionNews::Update;
+    return std::trunc(announced) > std::trunc(running) ? TVersionNews::NewMajorVersion : TVersionNews::Update;
 }

@@ -126,7 +126,8 @@ QString WriteEntry(zip_t* archive, const TZipEntry& entry, const QString& root)
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     qint64 written = 0;
     for (;;) {
-        const zip_int64_t read = zip_fread(source.get(), buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        const zip_int64_t read =
+            zip_fread(source.get(), buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
         if (read < 0)
             return QString::fromUtf8(zip_file_strerror(source.get()));
         if (read == 0)

@@ -10,8 +10,9 @@
 
 namespace {
 
-const char kQuestion[] = "You need to download the Report Designer manual from the Quorvane web site. This file is "
-                         "about 2.87 MB. Connect to the Internet now?";
+const char kQuestion[] =
+    "You need to download the Report Designer manual from the Quorvane web site. This file is "
+    "about 2.87 MB. Connect to the Internet now?";
 
 class DesignerManual : public HelpFixture
 {

@@ -45,8 +45,8 @@ TEST(DownloadAddress, OnlyHttpsIsFetched)
 {
     EXPECT_TRUE(IsDownloadAddress(QUrl("https://www.quorvane.example/tallyhour/versions.ini")));
     EXPECT_TRUE(IsDownloadAddress(QUrl("HTTPS://127.0.0.1:4443/x")));
-    for (const char* refused : {"http://www.quorvane.example/versions.ini", "ftp://host/x", "file:///etc/passwd",
-                                "versions.ini", "https:///nohost", ""})
+    for (const char* refused : {"http://www.quorvane.example/versions.ini", "ftp://host/x",
+                                "file:///etc/passwd", "versions.ini", "https:///nohost", ""})
         EXPECT_FALSE(IsDownloadAddress(QUrl(refused))) << refused;
 }
 

@@ -2,9 +2,9 @@
 #include "update/version_file.h"
 
 #include "https_test_server.h"
+#include "platform/ini_file.h"
 #include "support/help_fixture.h"
 #include "support/main_window_test.h"
-#include "platform/ini_file.h"
 #include "util/errors.h"
 
 #include <QFile>
@@ -28,8 +28,8 @@ TEST(VersionFile, AnnouncedVersionAndWhatItMeans)
     EXPECT_EQ(announced("[tallyhour]\nversion= 6.0 \n"), 6.0) << "names without case, value trimmed";
     EXPECT_EQ(announced("[Other]\r\nVersion=9\r\n"), RunningVersion()) << "no key: the running version";
     EXPECT_EQ(announced(""), RunningVersion());
-    for (const char* bad : {"[Tallyhour]\nVersion=5,2\n", "[Tallyhour]\nVersion=new\n", "[Tallyhour]\nVersion=\n",
-                            "[Tallyhour]\nVersion=inf\n"})
+    for (const char* bad : {"[Tallyhour]\nVersion=5,2\n", "[Tallyhour]\nVersion=new\n",
+                            "[Tallyhour]\nVersion=\n", "[Tallyhour]\nVersion=inf\n"})
         EXPECT_THROW(announced(bad), EConvertError) << bad;
     EXPECT_EQ(AnnouncedVersion(folder.filePath("missing.ini")), RunningVersion());
 
@@ -38,9 +38,9 @@ TEST(VersionFile, AnnouncedVersionAndWhatItMeans)
     {
         double version;
         TVersionNews news;
-    } cases[] = {{5.121, TVersionNews::UpToDate}, {5.12, TVersionNews::UpToDate},
-                 {4.9, TVersionNews::UpToDate},   {5.1211, TVersionNews::Update},
-                 {5.2, TVersionNews::Update},     {5.999, TVersionNews::Update},
+    } cases[] = {{5.121, TVersionNews::UpToDate},     {5.12, TVersionNews::UpToDate},
+                 {4.9, TVersionNews::UpToDate},       {5.1211, TVersionNews::Update},
+                 {5.2, TVersionNews::Update},         {5.999, TVersionNews::Update},
                  {6.0, TVersionNews::NewMajorVersion}};
     for (const auto& c : cases)
         EXPECT_EQ(JudgeVersion(c.version), c.news) << c.version;

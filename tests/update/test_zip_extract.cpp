@@ -76,13 +76,16 @@ TEST_F(ZipExtraction, AGoodArchiveIsExtractedReplacingOlderFiles)
     old.close();
     const QByteArray manual(200000, 'm');
 
-    const TZipExtraction result = ExtractZip(
-        Archive({{"UserManual-en.pdf", manual}, {"pictures/", {}}, {"pictures/band.png", "png"}, {"empty.txt", {}}}),
-        Target());
+    const TZipExtraction result = ExtractZip(Archive({{"UserManual-en.pdf", manual},
+                                                      {"pictures/", {}},
+                                                      {"pictures/band.png", "png"},
+                                                      {"empty.txt", {}}}),
+                                             Target());
 
     EXPECT_TRUE(result.Ok) << result.Error.toStdString();
     EXPECT_EQ(result.Files, QStringList({"UserManual-en.pdf", "pictures/band.png", "empty.txt"}));
-    EXPECT_EQ(FilesWritten(), QStringList({"app/UserManual-en.pdf", "app/empty.txt", "app/pictures/band.png"}));
+    EXPECT_EQ(FilesWritten(),
+              QStringList({"app/UserManual-en.pdf", "app/empty.txt", "app/pictures/band.png"}));
     QFile extracted(Target() + "UserManual-en.pdf");
     ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
     EXPECT_EQ(extracted.readAll(), manual);

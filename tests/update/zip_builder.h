@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QList>
 #include <QString>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <utility>
 #include <zip.h>
 
