@@ -118,6 +118,8 @@ void TfrmDownloadDialog::StartRequest(const QUrl& url)
     // The body arrives as sent, so its length can be held against the announced size.
     request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(QNetworkRequest::DefaultTransferTimeoutConstant);
+    // A redirection may lead to another https address, never down to plain http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     reply_ = HttpClient->get(request);
     connect(reply_, &QNetworkReply::socketStartedConnecting, this,
             [this, host = url.host()] { HttpClientStatus(QStringLiteral("Connecting to %1.").arg(host)); });
@@ -226,9 +228,9 @@ void TfrmDownloadDialog::HttpClientWorkBegin(qint64 size)
 
 void TfrmDownloadDialog::HttpClientWork(qint64 received)
 {
-    SetStatusText(DownloadProgressText(received, announced_));
     if (ProgressBar1->maximum() > 0)
         ProgressBar1->setValue(std::min(ProgressUnits(received), ProgressBar1->maximum()));
+    SetStatusText(DownloadProgressText(received, announced_));
 }
 
 void TfrmDownloadDialog::HttpClientWorkEnd()

@@ -3,6 +3,7 @@
 
 #include "https_test_server.h"
 #include "support/help_fixture.h"
+#include "support/window_picture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -69,6 +70,10 @@ protected:
                          [this](const QString& text) { statusTexts.append(text); });
         QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged,
                          [this](int value) { barValues.append(value); });
+        QObject::connect(window, &TfrmDownloadDialog::StatusTextChanged, [this, window](const QString& text) {
+            if (text.contains(" bytes of ") && !pictureTaken)
+                pictureTaken = SaveWindowPicture(*window);
+        });
         window->show();
         EXPECT_FALSE(window->ProgressBar1->isVisible()) << "the bar shows only while loading";
         return window->DownloadFile(server.Url(path), target);
@@ -101,6 +106,7 @@ protected:
     QPointer<TfrmDownloadDialog> opened;
     QStringList statusTexts;
     QList<int> barValues;
+    bool pictureTaken = false;
 };
 
 TEST_F(DownloadWindow, ShowsTheTransferOfAKnownSizeAndClosesAndFreesItself)
