@@ -282,6 +282,22 @@ TEST_P(ProjectPlanExchange, AnExportedDemoProjectImportsIntoAFreshDatabaseWithTh
     LoadDemoOrganisation(DM->Connection(), DM->Params().Protocol, size);
     const QString projectID = Stored("SELECT ProjectID FROM Estimates ORDER BY ProjectID").toString();
     ASSERT_FALSE(projectID.isEmpty());
+    // A task of the project without an estimate gets time records and an expense.
+    const TParams task{{":project", projectID},
+                       {":estimated", Stored("SELECT TaskID FROM Estimates ORDER BY ProjectID").toString()}};
+    const QString unestimated =
+        Stored("SELECT TaskID FROM Tasks WHERE ProjectID = :project AND TaskID <> :estimated", task).toString();
+    ASSERT_FALSE(unestimated.isEmpty());
+    const TParams time{{":employee", Stored("SELECT EmployeeID FROM Employees ORDER BY EmployeeID").toString()},
+                       {":client", Stored("SELECT ClientID FROM Projects WHERE ProjectID = :project", task)},
+                       {":project", projectID},
+                       {":task", unestimated}};
+    for (const int day : {3, 5})
+        Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, ClientID, ProjectID, TaskID, Hours, BillingType) "
+             "VALUES (:employee, :day, :client, :project, :task, 2.5, 0)",
+             TParams(time) << std::pair<QString, QVariant>(":day", QDate(2024, 4, day)));
+    Exec("INSERT INTO Expenses (ClientID, ProjectID, TaskID, Amount) VALUES (:client, :project, :task, 12.34)",
+         TParams(time.begin() + 1, time.end()));
     const std::optional<TPlanProjectRows> rows = ReadProjectPlanRows(*DM, projectID);
     ASSERT_TRUE(rows.has_value());
     const QString fileName = folder_.filePath(DefaultPlanFileName(*rows));
