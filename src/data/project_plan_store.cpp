@@ -29,16 +29,17 @@ std::optional<TPlanEstimateRow> ReadEstimate(TDM& dm, const QString& clientID, c
 {
     TParams params = TaskParams(projectID, taskID);
     const QString client = ClientCondition(clientID, params);
-    TRows rows = Open(dm.qry1,
-                      QStringLiteral("SELECT EstCost, ActCost, EstStart, EstFinish, ActStart, ActFinish FROM Estimates"
-                                     " WHERE ProjectID = :project AND TaskID = :task AND %1 ORDER BY EstimateID")
-                          .arg(client),
-                      params);
+    TRows rows =
+        Open(dm.qry1,
+             QStringLiteral("SELECT EstCost, ActCost, EstStart, EstFinish, ActStart, ActFinish FROM Estimates"
+                            " WHERE ProjectID = :project AND TaskID = :task AND %1 ORDER BY EstimateID")
+                 .arg(client),
+             params);
     if (!rows.Next())
         return std::nullopt;
-    return TPlanEstimateRow{rows.Real(QStringLiteral("EstCost")),    rows.Real(QStringLiteral("ActCost")),
-                            rows.Date(QStringLiteral("EstStart")),   rows.Date(QStringLiteral("EstFinish")),
-                            rows.Date(QStringLiteral("ActStart")),   rows.Date(QStringLiteral("ActFinish"))};
+    return TPlanEstimateRow{rows.Real(QStringLiteral("EstCost")),  rows.Real(QStringLiteral("ActCost")),
+                            rows.Date(QStringLiteral("EstStart")), rows.Date(QStringLiteral("EstFinish")),
+                            rows.Date(QStringLiteral("ActStart")), rows.Date(QStringLiteral("ActFinish"))};
 }
 
 std::optional<TPlanTimeRows> ReadTime(TDM& dm, const QString& clientID, const QString& projectID,
@@ -46,12 +47,13 @@ std::optional<TPlanTimeRows> ReadTime(TDM& dm, const QString& clientID, const QS
 {
     TParams params = TaskParams(projectID, taskID);
     const QString client = ClientCondition(clientID, params);
-    TRows rows = Open(dm.qry1,
-                      QStringLiteral("SELECT COUNT(*) AS RecordCount, MIN(WorkDate) AS FirstDay, MAX(WorkDate) AS LastDay,"
-                                     " SUM(Hours) AS TotalHours FROM EmployeeTime"
-                                     " WHERE ProjectID = :project AND TaskID = :task AND %1")
-                          .arg(client),
-                      params);
+    TRows rows = Open(
+        dm.qry1,
+        QStringLiteral("SELECT COUNT(*) AS RecordCount, MIN(WorkDate) AS FirstDay, MAX(WorkDate) AS LastDay,"
+                       " SUM(Hours) AS TotalHours FROM EmployeeTime"
+                       " WHERE ProjectID = :project AND TaskID = :task AND %1")
+            .arg(client),
+        params);
     if (!rows.Next() || rows.Integer(QStringLiteral("RecordCount")) == 0)
         return std::nullopt;
     return TPlanTimeRows{rows.Date(QStringLiteral("FirstDay")), rows.Date(QStringLiteral("LastDay")),
@@ -74,16 +76,20 @@ double ReadExpenseSum(TDM& dm, const QString& clientID, const QString& projectID
 
 void SaveImportedProject(TDM& dm, const QString& projectID, const QString& description)
 {
-    const TParams params{{QStringLiteral(":project"), projectID}, {QStringLiteral(":description"), description}};
+    const TParams params{{QStringLiteral(":project"), projectID},
+                         {QStringLiteral(":description"), description}};
     if (HasRows(dm.qry1, QStringLiteral("SELECT ProjectID FROM Projects WHERE ProjectID = :project"),
                 {{QStringLiteral(":project"), projectID}}))
         Execute(dm.qry1,
-                QStringLiteral("UPDATE Projects SET Description = :description, Active = 1 WHERE ProjectID = :project"),
+                QStringLiteral(
+                    "UPDATE Projects SET Description = :description, Active = 1 WHERE ProjectID = :project"),
                 params);
     else
-        Execute(dm.qry1,
-                QStringLiteral("INSERT INTO Projects (ProjectID, Description, Active) VALUES (:project, :description, 1)"),
-                params);
+        Execute(
+            dm.qry1,
+            QStringLiteral(
+                "INSERT INTO Projects (ProjectID, Description, Active) VALUES (:project, :description, 1)"),
+            params);
 }
 
 void SaveImportedUserRate(TDM& dm, const QString& loginID, double rate)
@@ -122,20 +128,21 @@ void InsertImportedTask(TDM& dm, const QString& taskID, const QString& descripti
 
 void InsertImportedEstimate(TDM& dm, const TImportedEstimate& estimate)
 {
-    Execute(dm.qry1,
-            QStringLiteral("INSERT INTO Estimates (ProjectID, TaskID, EstHrs, ActHrs, EstCost, ActCost, EstStart,"
-                           " ActStart, EstFinish, ActFinish) VALUES (:project, :task, :estHrs, :actHrs, :estCost,"
-                           " :actCost, :estStart, :actStart, :estFinish, :actFinish)"),
-            {{QStringLiteral(":project"), OptionalRef(estimate.ProjectID)},
-             {QStringLiteral(":task"), OptionalRef(estimate.TaskID)},
-             {QStringLiteral(":estHrs"), estimate.EstHrs},
-             {QStringLiteral(":actHrs"), estimate.ActHrs},
-             {QStringLiteral(":estCost"), estimate.EstCost},
-             {QStringLiteral(":actCost"), estimate.ActCost},
-             {QStringLiteral(":estStart"), DateOrNull(estimate.EstStart)},
-             {QStringLiteral(":actStart"), DateOrNull(estimate.ActStart)},
-             {QStringLiteral(":estFinish"), DateOrNull(estimate.EstFinish)},
-             {QStringLiteral(":actFinish"), DateOrNull(estimate.ActFinish)}});
+    Execute(
+        dm.qry1,
+        QStringLiteral("INSERT INTO Estimates (ProjectID, TaskID, EstHrs, ActHrs, EstCost, ActCost, EstStart,"
+                       " ActStart, EstFinish, ActFinish) VALUES (:project, :task, :estHrs, :actHrs, :estCost,"
+                       " :actCost, :estStart, :actStart, :estFinish, :actFinish)"),
+        {{QStringLiteral(":project"), OptionalRef(estimate.ProjectID)},
+         {QStringLiteral(":task"), OptionalRef(estimate.TaskID)},
+         {QStringLiteral(":estHrs"), estimate.EstHrs},
+         {QStringLiteral(":actHrs"), estimate.ActHrs},
+         {QStringLiteral(":estCost"), estimate.EstCost},
+         {QStringLiteral(":actCost"), estimate.ActCost},
+         {QStringLiteral(":estStart"), DateOrNull(estimate.EstStart)},
+         {QStringLiteral(":actStart"), DateOrNull(estimate.ActStart)},
+         {QStringLiteral(":estFinish"), DateOrNull(estimate.EstFinish)},
+         {QStringLiteral(":actFinish"), DateOrNull(estimate.ActFinish)}});
 }
 
 // Not billed yet: the empty invoice, as the expenses window writes it.
@@ -155,11 +162,12 @@ std::optional<TPlanProjectRows> ReadProjectPlanRows(TDM& dm, const QString& proj
 {
     TPlanProjectRows project;
     {
-        TRows rows = Open(dm.qry1,
-                          QStringLiteral("SELECT P.ProjectID, P.Description, P.Rate, P.ClientID, C.Rate AS ClientRate"
-                                         " FROM Projects P LEFT JOIN Clients C ON C.ClientID = P.ClientID"
-                                         " WHERE P.ProjectID = :project"),
-                          {{QStringLiteral(":project"), projectID}});
+        TRows rows =
+            Open(dm.qry1,
+                 QStringLiteral("SELECT P.ProjectID, P.Description, P.Rate, P.ClientID, C.Rate AS ClientRate"
+                                " FROM Projects P LEFT JOIN Clients C ON C.ClientID = P.ClientID"
+                                " WHERE P.ProjectID = :project"),
+                 {{QStringLiteral(":project"), projectID}});
         if (!rows.Next())
             return std::nullopt;
         project.ProjectID = rows.Text(QStringLiteral("ProjectID"));
@@ -169,13 +177,15 @@ std::optional<TPlanProjectRows> ReadProjectPlanRows(TDM& dm, const QString& proj
         project.ClientRate = rows.Real(QStringLiteral("ClientRate"));
     }
     {
-        TRows rows = Open(dm.qry1,
-                          QStringLiteral("SELECT TaskID, Description, Rate FROM Tasks WHERE ProjectID = :project"
-                                         " ORDER BY TaskID"),
-                          {{QStringLiteral(":project"), projectID}});
+        TRows rows =
+            Open(dm.qry1,
+                 QStringLiteral("SELECT TaskID, Description, Rate FROM Tasks WHERE ProjectID = :project"
+                                " ORDER BY TaskID"),
+                 {{QStringLiteral(":project"), projectID}});
         while (rows.Next())
-            project.Tasks.append({rows.Text(QStringLiteral("TaskID")), rows.Text(QStringLiteral("Description")),
-                                  rows.Real(QStringLiteral("Rate")), std::nullopt, std::nullopt, 0.0});
+            project.Tasks.append({rows.Text(QStringLiteral("TaskID")),
+                                  rows.Text(QStringLiteral("Description")), rows.Real(QStringLiteral("Rate")),
+                                  std::nullopt, std::nullopt, 0.0});
     }
     for (TPlanTaskRows& task : project.Tasks) {
         task.Estimate = ReadEstimate(dm, project.ClientID, projectID, task.TaskID);

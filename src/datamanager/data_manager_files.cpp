@@ -317,19 +317,21 @@ void TfrmTables::ExportProjecttoMSProject1Click()
         std::optional<TPlanProjectRows> project;
         RunReadReconnecting(*DM, [&] { project = ReadProjectPlanRows(*DM, projectID); });
         if (!project) {
-            MsgBox(TranslateMsg(QStringLiteral("There is no project")) + QStringLiteral(" \"%1\".").arg(projectID),
+            MsgBox(TranslateMsg(QStringLiteral("There is no project")) +
+                       QStringLiteral(" \"%1\".").arg(projectID),
                    mbOK | mbIconWarning);
             return;
         }
         if (ConfirmMsg(TranslateMsg(QStringLiteral("Exporting project")) + u' ' + project->Description + u'.',
                        mbOK | mbCancel) != idOK)
             return;
-        const QString fileName = AskFile({.Save = true,
-                                          .Title = TranslateMsg(QStringLiteral("Export Project to MS Project")),
-                                          .Folder = DataFolder(),
-                                          .FileName = DefaultPlanFileName(*project),
-                                          .Filter = TranslateMsg(QString::fromLatin1(kPlanFilter)),
-                                          .DefaultExtension = QStringLiteral("*.XML")});
+        const QString fileName =
+            AskFile({.Save = true,
+                     .Title = TranslateMsg(QStringLiteral("Export Project to MS Project")),
+                     .Folder = DataFolder(),
+                     .FileName = DefaultPlanFileName(*project),
+                     .Filter = TranslateMsg(QString::fromLatin1(kPlanFilter)),
+                     .DefaultExtension = QStringLiteral("*.XML")});
         if (fileName.isEmpty())
             return;
         TBusyCursor busy;

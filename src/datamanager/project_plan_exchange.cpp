@@ -87,7 +87,8 @@ private:
         if (description.isEmpty())
             description = longTitle ? title : projectID_;
         summary_.ProjectID = projectID_;
-        SaveImportedProject(dm_, projectID_, Fit(QStringLiteral("Projects"), QStringLiteral("Description"), description));
+        SaveImportedProject(dm_, projectID_,
+                            Fit(QStringLiteral("Projects"), QStringLiteral("Description"), description));
     }
 
     void WriteResources()
@@ -180,9 +181,10 @@ QString TPlanImportSummary::Message() const
                  .arg(Users)
                  .arg(Expenses);
     if (!LongTitle.isEmpty())
-        lines << QStringLiteral("The plan's title \"%1\" is longer than a project ID may be (%2 characters): the "
-                                "project is stored as \"%3\" with the whole title as its description, unless the "
-                                "plan has notes for that.")
+        lines << QStringLiteral(
+                     "The plan's title \"%1\" is longer than a project ID may be (%2 characters): the "
+                     "project is stored as \"%3\" with the whole title as its description, unless the "
+                     "plan has notes for that.")
                      .arg(LongTitle)
                      .arg(kKeyLength)
                      .arg(ProjectID);
@@ -191,11 +193,13 @@ QString TPlanImportSummary::Message() const
                      .arg(SkippedTasks.size())
                      .arg(SkippedTasks.join(QStringLiteral(", ")));
     if (!RenumberedTasks.isEmpty())
-        lines << QStringLiteral("Task IDs numbered because the first %1 characters of the name were taken: %2.")
+        lines << QStringLiteral(
+                     "Task IDs numbered because the first %1 characters of the name were taken: %2.")
                      .arg(kKeyLength)
                      .arg(RenumberedTasks.join(QStringLiteral(", ")));
     if (ShortenedTexts > 0)
-        lines << QStringLiteral("%1 names or descriptions were longer than the database holds and were shortened.")
+        lines << QStringLiteral(
+                     "%1 names or descriptions were longer than the database holds and were shortened.")
                      .arg(ShortenedTexts);
     return lines.join(u'\n');
 }
@@ -217,16 +221,18 @@ TProjectPlan BuildProjectPlan(const TPlanProjectRows& project, const QDateTime& 
     plan.Title = project.ProjectID;
     plan.Notes = project.Description;
     plan.CurrentDate = now;
-    const double defaultRate = project.Rate > 0 ? project.Rate : (project.ClientRate > 0 ? project.ClientRate : 0.0);
+    const double defaultRate =
+        project.Rate > 0 ? project.Rate : (project.ClientRate > 0 ? project.ClientRate : 0.0);
     for (const TPlanTaskRows& row : project.Tasks) {
         const double rate = row.Rate > 0 ? row.Rate : (defaultRate != 0 ? defaultRate : 1.0);
         TPlanTask task;
         task.Name = row.Description;
         if (row.Estimate) {
             const TPlanEstimateRow& estimate = *row.Estimate;
-            task.Start = QDateTime(estimate.ActStart.isValid() ? estimate.ActStart : estimate.EstStart, QTime(8, 0));
-            task.Finish =
-                QDateTime(estimate.ActFinish.isValid() ? estimate.ActFinish : estimate.EstFinish, QTime(17, 0));
+            task.Start =
+                QDateTime(estimate.ActStart.isValid() ? estimate.ActStart : estimate.EstStart, QTime(8, 0));
+            task.Finish = QDateTime(estimate.ActFinish.isValid() ? estimate.ActFinish : estimate.EstFinish,
+                                    QTime(17, 0));
             task.Cost = estimate.ActCost != 0 ? estimate.ActCost : estimate.EstCost;
         } else if (row.Time) {
             task.Start = QDateTime(row.Time->FirstDay, QTime(8, 0));
@@ -259,7 +265,8 @@ TPlanExportSummary ExportProjectPlan(TDM& dm, const QString& projectID, const QS
 QString DefaultPlanFileName(const TPlanProjectRows& project)
 {
     static const QRegularExpression unsafe(QStringLiteral(R"([/\\:*?"<>|\x00-\x1f])"));
-    QString name = project.Description.trimmed().isEmpty() ? project.ProjectID : project.Description.trimmed();
+    QString name =
+        project.Description.trimmed().isEmpty() ? project.ProjectID : project.Description.trimmed();
     name.replace(unsafe, QStringLiteral("_"));
     return name + QStringLiteral(".xml");
 }

@@ -40,8 +40,9 @@ QString Native(const QString& fileName)
 
 QString SaveAsXmlAdvice()
 {
-    return QStringLiteral("Open the plan in your planner and save it as XML (\"Microsoft Project XML\", *.xml), "
-                          "then import that file.");
+    return QStringLiteral(
+        "Open the plan in your planner and save it as XML (\"Microsoft Project XML\", *.xml), "
+        "then import that file.");
 }
 
 // The compound-document signature that binary plans (.mpp) begin with.
@@ -99,10 +100,12 @@ public:
             else if (name == u"CurrentDate")
                 plan_.CurrentDate = Date(QStringLiteral("The project's CurrentDate"));
             else if (name == u"Tasks")
-                ReadChildren([this](QStringView child) { child == u"Task" ? ReadTask() : xml_.skipCurrentElement(); });
-            else if (name == u"Resources")
                 ReadChildren(
-                    [this](QStringView child) { child == u"Resource" ? ReadResource() : xml_.skipCurrentElement(); });
+                    [this](QStringView child) { child == u"Task" ? ReadTask() : xml_.skipCurrentElement(); });
+            else if (name == u"Resources")
+                ReadChildren([this](QStringView child) {
+                    child == u"Resource" ? ReadResource() : xml_.skipCurrentElement();
+                });
             else
                 xml_.skipCurrentElement();
         });
@@ -117,8 +120,9 @@ private:
     {
         const QXmlStreamReader::TokenType token = xml_.readNext();
         if (token == QXmlStreamReader::DTD)
-            RefusePlan(fileName_, QStringLiteral("it holds a document type declaration (<!DOCTYPE>), which plan "
-                                                 "files never have."));
+            RefusePlan(fileName_,
+                       QStringLiteral("it holds a document type declaration (<!DOCTYPE>), which plan "
+                                      "files never have."));
         if (token == QXmlStreamReader::Invalid)
             RefusePlan(fileName_, QStringLiteral("it is not well-formed XML (line %1, column %2: %3).")
                                       .arg(xml_.lineNumber())
@@ -134,10 +138,11 @@ private:
             NextToken();
         }
         if (xml_.name() != u"Project" || xml_.namespaceUri() != kPlanNamespace)
-            RefusePlan(fileName_,
-                       QStringLiteral("it is not a Microsoft Project XML plan (its first element is <%1> in the "
-                                      "namespace \"%2\", not <Project> in \"%3\").")
-                           .arg(xml_.name().toString(), xml_.namespaceUri().toString(), kPlanNamespace));
+            RefusePlan(
+                fileName_,
+                QStringLiteral("it is not a Microsoft Project XML plan (its first element is <%1> in the "
+                               "namespace \"%2\", not <Project> in \"%3\").")
+                    .arg(xml_.name().toString(), xml_.namespaceUri().toString(), kPlanNamespace));
     }
 
     // Calls read for every child element of the current one; read consumes the child whole.
@@ -182,10 +187,7 @@ private:
         return value;
     }
 
-    double Money(const QString& what)
-    {
-        return Number(what) / 100.0;
-    }
+    double Money(const QString& what) { return Number(what) / 100.0; }
 
     double Hours(const QString& what)
     {
@@ -195,7 +197,8 @@ private:
         try {
             return DurationHours(text);
         } catch (const EConvertError& error) {
-            RefusePlan(fileName_, QStringLiteral("%1: %2 (line %3).").arg(what, error.Message()).arg(xml_.lineNumber()));
+            RefusePlan(fileName_,
+                       QStringLiteral("%1: %2 (line %3).").arg(what, error.Message()).arg(xml_.lineNumber()));
         }
     }
 
@@ -206,17 +209,14 @@ private:
             return {};
         const QDateTime value = ParseDateTime(text);
         if (!value.isValid())
-            RefusePlan(fileName_, QStringLiteral("%1 is \"%2\", not a date (line %3).")
-                                      .arg(what, text)
-                                      .arg(xml_.lineNumber()));
+            RefusePlan(
+                fileName_,
+                QStringLiteral("%1 is \"%2\", not a date (line %3).").arg(what, text).arg(xml_.lineNumber()));
         return value;
     }
 
     // An actual date that is not a date ("NA") means the task has not started or finished.
-    QDateTime ActualDate()
-    {
-        return ParseDateTime(Text());
-    }
+    QDateTime ActualDate() { return ParseDateTime(Text()); }
 
     int Integer(const QString& what)
     {
@@ -406,7 +406,8 @@ private:
             Element("DayWorking", working ? QStringLiteral("1") : QStringLiteral("0"));
             if (working) {
                 xml_.writeStartElement(QStringLiteral("WorkingTimes"));
-                for (const auto& [from, to] : {std::pair{"08:00:00", "12:00:00"}, std::pair{"13:00:00", "17:00:00"}}) {
+                for (const auto& [from, to] :
+                     {std::pair{"08:00:00", "12:00:00"}, std::pair{"13:00:00", "17:00:00"}}) {
                     xml_.writeStartElement(QStringLiteral("WorkingTime"));
                     Element("FromTime", QLatin1String(from));
                     Element("ToTime", QLatin1String(to));
@@ -446,7 +447,8 @@ private:
         const QString number = QString::number(uid);
         const bool dated = task.Start.isValid();
         const QDate start = task.Start.date();
-        const QDate finish = task.Finish.isValid() && task.Finish.date() >= start ? task.Finish.date() : start;
+        const QDate finish =
+            task.Finish.isValid() && task.Finish.date() >= start ? task.Finish.date() : start;
         xml_.writeStartElement(QStringLiteral("Task"));
         Element("UID", number);
         Element("ID", number);
@@ -491,8 +493,10 @@ double DurationHours(const QString& text)
         trimmed == QLatin1String("-P"))
         throw EConvertError(QStringLiteral("\"%1\" is not a duration").arg(text));
     if (match.hasCaptured(2) || match.hasCaptured(3))
-        throw EConvertError(QStringLiteral("\"%1\" counts years or months, which have no fixed number of hours").arg(text));
-    const std::pair<int, double> parts[] = {{4, 7 * 24.0}, {5, 24.0}, {6, 1.0}, {7, 1.0 / 60}, {8, 1.0 / 3600}};
+        throw EConvertError(
+            QStringLiteral("\"%1\" counts years or months, which have no fixed number of hours").arg(text));
+    const std::pair<int, double> parts[] = {
+        {4, 7 * 24.0}, {5, 24.0}, {6, 1.0}, {7, 1.0 / 60}, {8, 1.0 / 3600}};
     double hours = 0.0;
     for (const auto& [group, factor] : parts) {
         if (!match.hasCaptured(group))
@@ -519,9 +523,10 @@ QString DurationText(double hours)
 TProjectPlan ParseProjectPlan(const QByteArray& xml, const QString& fileName)
 {
     if (IsBinaryPlan(fileName, xml))
-        RefusePlan(fileName, QStringLiteral("it is a binary Microsoft Project plan (.mpp), which this program "
-                                            "cannot read. ") +
-                                 SaveAsXmlAdvice());
+        RefusePlan(fileName,
+                   QStringLiteral("it is a binary Microsoft Project plan (.mpp), which this program "
+                                  "cannot read. ") +
+                       SaveAsXmlAdvice());
     if (!StartsLikeXml(xml))
         RefusePlan(fileName, QStringLiteral("it is not an XML file. ") + SaveAsXmlAdvice());
     return TPlanReader(xml, fileName).Read();

@@ -5,8 +5,8 @@
 #include "datamanager/data_manager_window.h"
 
 #include "config/config.h"
-#include "data/data_module.h"
 #include "config/secure.h"
+#include "data/data_module.h"
 #include "datamanager/project_plan_file.h"
 #include "datamanager/qbxml_request.h"
 #include "datamanager/table_form_page.h"
@@ -602,7 +602,8 @@ TEST_P(DataManagerWindow, APlanImportedThroughTheFileDialogShowsItsSummaryAndIts
     EXPECT_EQ(questions_[0].Folder, Config->DataPath);
     EXPECT_TRUE(questions_[0].Filter.contains("*.XML"));
     ASSERT_EQ(prompter.Messages().size(), 2);
-    EXPECT_TRUE(prompter.MessageTexts()[0].contains("save it as XML")) << prompter.MessageTexts()[0].toStdString();
+    EXPECT_TRUE(prompter.MessageTexts()[0].contains("save it as XML"))
+        << prompter.MessageTexts()[0].toStdString();
     EXPECT_TRUE(prompter.Messages()[0].Flags & mbIconWarning);
     EXPECT_TRUE(prompter.MessageTexts()[1].startsWith("Imported the plan \"office_move.xml\""))
         << prompter.MessageTexts()[1].toStdString();
@@ -611,11 +612,14 @@ TEST_P(DataManagerWindow, APlanImportedThroughTheFileDialogShowsItsSummaryAndIts
 
 TEST_P(DataManagerWindow, TheProjectOfTheCurrentRowIsExportedAfterTheConfirmation)
 {
-    Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Rate, Active) VALUES ('P0', 'Other', 'C1', 0, 1)");
-    Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Rate, Active) VALUES ('P1', 'Kitchen / Bath', 'C1', "
+    Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Rate, Active) VALUES ('P0', 'Other', 'C1', "
+         "0, 1)");
+    Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Rate, Active) VALUES ('P1', 'Kitchen / "
+         "Bath', 'C1', "
          "0, 1)");
     Exec("INSERT INTO Tasks (TaskID, Description, ProjectID, Active) VALUES ('T1', 'Tiles', 'P1', 1)");
-    Exec("INSERT INTO Estimates (ClientID, ProjectID, TaskID, EstCost, EstStart, EstFinish) VALUES ('C1', 'P1', 'T1', "
+    Exec("INSERT INTO Estimates (ClientID, ProjectID, TaskID, EstCost, EstStart, EstFinish) VALUES ('C1', "
+         "'P1', 'T1', "
          "450, :start, :finish)",
          {{":start", QDate(2026, 3, 2)}, {":finish", QDate(2026, 3, 4)}});
     TRecordingPrompter prompter;
@@ -629,7 +633,8 @@ TEST_P(DataManagerWindow, TheProjectOfTheCurrentRowIsExportedAfterTheConfirmatio
     files_ = {fileName};
     window->Action("ExportProjecttoMSProject1")->trigger();
 
-    EXPECT_EQ(prompter.MessageTexts(), QStringList({"Exporting project Kitchen / Bath.", "Exporting project Kitchen / Bath."}));
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"Exporting project Kitchen / Bath.", "Exporting project Kitchen / Bath."}));
     EXPECT_TRUE(prompter.Messages()[0].Flags & mbCancel);
     ASSERT_EQ(questions_.size(), 1);
     EXPECT_TRUE(questions_[0].Save);
@@ -656,7 +661,8 @@ TEST_P(DataManagerWindow, WithAnotherTableShownTheUserNamesTheProjectToExport)
 
     ASSERT_EQ(prompter.Inputs().size(), 2);
     EXPECT_EQ(prompter.Inputs()[0].Prompt, "Project ID:");
-    EXPECT_EQ(prompter.MessageTexts(), QStringList({"There is no project \"P9\".", "Exporting project Garden."}));
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"There is no project \"P9\".", "Exporting project Garden."}));
     EXPECT_TRUE(QFile::exists(fileName)) << "a project with no exported task is still a plan";
     EXPECT_EQ(prompter.UnusedAnswers(), 0);
 }

@@ -142,20 +142,24 @@ TEST_P(ProjectPlanExchange, APlanBecomesTheProjectItsRatesTasksEstimatesAndExpen
                     {"Task 'Survey the new floor'", 5400.0, "Survey the new"}};
     for (const auto& expense : expenses) {
         const TParams description{{":description", QString::fromLatin1(expense.Description)}};
-        EXPECT_DOUBLE_EQ(Stored("SELECT Amount FROM Expenses WHERE Description = :description", description).toDouble(),
-                         expense.Amount)
+        EXPECT_DOUBLE_EQ(
+            Stored("SELECT Amount FROM Expenses WHERE Description = :description", description).toDouble(),
+            expense.Amount)
             << expense.Description;
-        EXPECT_EQ(Stored("SELECT ProjectID FROM Expenses WHERE Description = :description", description).toString(),
-                  "Office Move");
-        EXPECT_EQ(Stored("SELECT TaskID FROM Expenses WHERE Description = :description", description).toString(),
-                  QString::fromLatin1(expense.TaskID));
+        EXPECT_EQ(
+            Stored("SELECT ProjectID FROM Expenses WHERE Description = :description", description).toString(),
+            "Office Move");
+        EXPECT_EQ(
+            Stored("SELECT TaskID FROM Expenses WHERE Description = :description", description).toString(),
+            QString::fromLatin1(expense.TaskID));
     }
 
     EXPECT_EQ(summary.Tasks, 3);
     EXPECT_EQ(summary.Users, 2);
     EXPECT_EQ(summary.Expenses, 3);
-    EXPECT_TRUE(summary.Message().startsWith("Imported the plan \"office_move.xml\" as the project \"Office Move\": 3 "
-                                             "tasks with their estimates, the rates of 2 people, 3 expenses."))
+    EXPECT_TRUE(summary.Message().startsWith(
+        "Imported the plan \"office_move.xml\" as the project \"Office Move\": 3 "
+        "tasks with their estimates, the rates of 2 people, 3 expenses."))
         << summary.Message().toStdString();
 }
 
@@ -167,10 +171,12 @@ TEST_P(ProjectPlanExchange, TasksWhoseNamesArePresentAreSkippedAndTakenIDsNumber
     const TPlanImportSummary summary = ImportProjectPlanFile(*DM, kOfficeMove);
 
     EXPECT_EQ(summary.SkippedTasks, QStringList{"Order furniture"});
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Estimates WHERE TaskID = 'FURN'").toInt(), 0) << "skipped entirely";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Estimates WHERE TaskID = 'FURN'").toInt(), 0)
+        << "skipped entirely";
     EXPECT_EQ(Stored("SELECT Description FROM Tasks WHERE TaskID = 'Moving day2'").toString(), "Moving day");
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Estimates WHERE TaskID = 'Moving day2'").toInt(), 1);
-    EXPECT_EQ(Stored("SELECT Description FROM Tasks WHERE TaskID = 'Moving day'").toString(), "Moving day (2019)");
+    EXPECT_EQ(Stored("SELECT Description FROM Tasks WHERE TaskID = 'Moving day'").toString(),
+              "Moving day (2019)");
     const QString message = summary.Message();
     EXPECT_TRUE(message.contains("Skipped 1 tasks whose names the database holds already: Order furniture."))
         << message.toStdString();
@@ -197,28 +203,33 @@ TEST_P(ProjectPlanExchange, TheProjectIsNamedByTheTitleOrTheFileName)
         const char* Description;
     } cases[] = {
         {"title equal to the file name", "Plan.xml", "<Title>plan.xml</Title>", "Plan", "Plan"},
-        {"no title: the saved name stands in", "Kitchen.xml", "<Name>Kitchen.xml</Name>", "Kitchen", "Kitchen"},
+        {"no title: the saved name stands in", "Kitchen.xml", "<Name>Kitchen.xml</Name>", "Kitchen",
+         "Kitchen"},
         {"neither", "Garage.v2.xml", "", "Garage.v2", "Garage.v2"},
         {"a title of its own", "x.xml", "<Name>x.xml</Name><Title>Attic</Title>", "Attic", "Attic"},
-        {"a title longer than an ID", "y.xml", "<Title>Renovation of the east wing</Title>", "Renovation of t",
-         "Renovation of the east wing"},
+        {"a title longer than an ID", "y.xml", "<Title>Renovation of the east wing</Title>",
+         "Renovation of t", "Renovation of the east wing"},
         {"notes describe it", "z.xml",
-         "<Title>Cellar</Title><Tasks><Task><UID>0</UID><Name>Cellar</Name><Notes>Dry the cellar</Notes></Task>"
+         "<Title>Cellar</Title><Tasks><Task><UID>0</UID><Name>Cellar</Name><Notes>Dry the "
+         "cellar</Notes></Task>"
          "</Tasks>",
          "Cellar", "Dry the cellar"},
     };
     for (const auto& c : cases) {
-        const TPlanImportSummary summary =
-            ImportProjectPlanFile(*DM, WritePlan(QString::fromLatin1(c.FileName), QString::fromLatin1(c.Header)));
+        const TPlanImportSummary summary = ImportProjectPlanFile(
+            *DM, WritePlan(QString::fromLatin1(c.FileName), QString::fromLatin1(c.Header)));
         EXPECT_EQ(summary.ProjectID, c.ProjectID) << c.Case;
-        EXPECT_EQ(Stored("SELECT Description FROM Projects WHERE ProjectID = :id", {{":id", summary.ProjectID}}).toString(),
-                  c.Description)
+        EXPECT_EQ(
+            Stored("SELECT Description FROM Projects WHERE ProjectID = :id", {{":id", summary.ProjectID}})
+                .toString(),
+            c.Description)
             << c.Case;
     }
     EXPECT_EQ(Count("Projects"), int(std::size(cases)));
     const TPlanImportSummary longTitle =
         ImportProjectPlanFile(*DM, WritePlan("y.xml", "<Title>Renovation of the east wing</Title>"));
-    EXPECT_TRUE(longTitle.Message().contains("is stored as \"Renovation of t\" with the whole title as its description"))
+    EXPECT_TRUE(longTitle.Message().contains(
+        "is stored as \"Renovation of t\" with the whole title as its description"))
         << longTitle.Message().toStdString();
 }
 
@@ -226,14 +237,19 @@ TEST_P(ProjectPlanExchange, NamesLongerThanTheirColumnsAreShortened)
 {
     const QString name = "Install the server racks in the basement and wire them"; // 55 characters
     const TPlanImportSummary summary = ImportProjectPlanFile(
-        *DM, WritePlan("racks.xml", "<Title>Racks</Title><CurrentDate>2030-01-01T08:00:00</CurrentDate><Tasks>"
-                                    "<Task><UID>1</UID><Name>" + name + "</Name><Finish>2029-12-31T17:00:00</Finish>"
-                                    "<Cost>100</Cost><ActualCost>100</ActualCost></Task></Tasks>"));
+        *DM,
+        WritePlan("racks.xml", "<Title>Racks</Title><CurrentDate>2030-01-01T08:00:00</CurrentDate><Tasks>"
+                               "<Task><UID>1</UID><Name>" +
+                                   name +
+                                   "</Name><Finish>2029-12-31T17:00:00</Finish>"
+                                   "<Cost>100</Cost><ActualCost>100</ActualCost></Task></Tasks>"));
     EXPECT_EQ(summary.Tasks, 1);
-    EXPECT_EQ(Stored("SELECT Description FROM Tasks WHERE TaskID = 'Install the ser'").toString(), name.left(25));
+    EXPECT_EQ(Stored("SELECT Description FROM Tasks WHERE TaskID = 'Install the ser'").toString(),
+              name.left(25));
     EXPECT_EQ(Stored("SELECT Description FROM Expenses").toString(), ("Task '" + name + "'").left(50));
     EXPECT_EQ(summary.ShortenedTexts, 2);
-    EXPECT_TRUE(summary.Message().contains("2 names or descriptions were longer")) << summary.Message().toStdString();
+    EXPECT_TRUE(summary.Message().contains("2 names or descriptions were longer"))
+        << summary.Message().toStdString();
 }
 
 TEST_P(ProjectPlanExchange, ABrokenPlanWritesNothing)
@@ -242,13 +258,15 @@ TEST_P(ProjectPlanExchange, ABrokenPlanWritesNothing)
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray officeMove = whole.readAll();
     const std::pair<const char*, QByteArray> files[] = {
-        {"doctype.xml", "<?xml version=\"1.0\"?><!DOCTYPE Project [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
-                        "<Project xmlns=\"http://schemas.microsoft.com/project\"><Title>&xxe;</Title></Project>"},
+        {"doctype.xml",
+         "<?xml version=\"1.0\"?><!DOCTYPE Project [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
+         "<Project xmlns=\"http://schemas.microsoft.com/project\"><Title>&xxe;</Title></Project>"},
         {"wrong.xml", "<Project xmlns=\"http://example.com/plans\"><Title>Kitchen</Title></Project>"},
         {"plan.mpp", officeMove},
         {"truncated.xml", officeMove.left(officeMove.indexOf("<Resources>") + 200)},
         // A number that does not parse, near the end of the file.
-        {"badcost.xml", QByteArray(officeMove).replace("<ActualCost>45050</ActualCost>", "<ActualCost>lots</ActualCost>")},
+        {"badcost.xml",
+         QByteArray(officeMove).replace("<ActualCost>45050</ActualCost>", "<ActualCost>lots</ActualCost>")},
     };
     const QList<int> before = Counts();
     for (const auto& [name, bytes] : files) {
@@ -286,18 +304,22 @@ TEST_P(ProjectPlanExchange, AnExportedDemoProjectImportsIntoAFreshDatabaseWithTh
     const TParams task{{":project", projectID},
                        {":estimated", Stored("SELECT TaskID FROM Estimates ORDER BY ProjectID").toString()}};
     const QString unestimated =
-        Stored("SELECT TaskID FROM Tasks WHERE ProjectID = :project AND TaskID <> :estimated", task).toString();
+        Stored("SELECT TaskID FROM Tasks WHERE ProjectID = :project AND TaskID <> :estimated", task)
+            .toString();
     ASSERT_FALSE(unestimated.isEmpty());
-    const TParams time{{":employee", Stored("SELECT EmployeeID FROM Employees ORDER BY EmployeeID").toString()},
-                       {":client", Stored("SELECT ClientID FROM Projects WHERE ProjectID = :project", task)},
-                       {":project", projectID},
-                       {":task", unestimated}};
+    const TParams time{
+        {":employee", Stored("SELECT EmployeeID FROM Employees ORDER BY EmployeeID").toString()},
+        {":client", Stored("SELECT ClientID FROM Projects WHERE ProjectID = :project", task)},
+        {":project", projectID},
+        {":task", unestimated}};
     for (const int day : {3, 5})
-        Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, ClientID, ProjectID, TaskID, Hours, BillingType) "
+        Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, ClientID, ProjectID, TaskID, Hours, "
+             "BillingType) "
              "VALUES (:employee, :day, :client, :project, :task, 2.5, 0)",
              TParams(time) << std::pair<QString, QVariant>(":day", QDate(2024, 4, day)));
-    Exec("INSERT INTO Expenses (ClientID, ProjectID, TaskID, Amount) VALUES (:client, :project, :task, 12.34)",
-         TParams(time.begin() + 1, time.end()));
+    Exec(
+        "INSERT INTO Expenses (ClientID, ProjectID, TaskID, Amount) VALUES (:client, :project, :task, 12.34)",
+        TParams(time.begin() + 1, time.end()));
     const std::optional<TPlanProjectRows> rows = ReadProjectPlanRows(*DM, projectID);
     ASSERT_TRUE(rows.has_value());
     const QString fileName = folder_.filePath(DefaultPlanFileName(*rows));
@@ -311,12 +333,14 @@ TEST_P(ProjectPlanExchange, AnExportedDemoProjectImportsIntoAFreshDatabaseWithTh
     const TPlanImportSummary imported = ImportProjectPlanFile(*DM, fileName);
 
     EXPECT_EQ(imported.ProjectID, projectID);
-    EXPECT_EQ(Stored("SELECT Description FROM Projects WHERE ProjectID = :id", {{":id", projectID}}).toString(),
-              rows->Description);
+    EXPECT_EQ(
+        Stored("SELECT Description FROM Projects WHERE ProjectID = :id", {{":id", projectID}}).toString(),
+        rows->Description);
     EXPECT_EQ(imported.Tasks, exported.Tasks.size());
     for (const TPlanTask& task : exported.Tasks) {
         const TParams byName{{":name", task.Name}};
-        const QString taskID = Stored("SELECT TaskID FROM Tasks WHERE Description = :name", byName).toString();
+        const QString taskID =
+            Stored("SELECT TaskID FROM Tasks WHERE Description = :name", byName).toString();
         ASSERT_FALSE(taskID.isEmpty()) << task.Name.toStdString();
         const QSqlRecord estimate = Estimate(taskID);
         EXPECT_EQ(estimate.value("ProjectID").toString(), projectID);
@@ -335,21 +359,28 @@ protected:
         Exec("INSERT INTO Clients (ClientID, Name, Rate, Active) VALUES ('C1', 'Acme', 100, 1)");
         Exec("INSERT INTO Clients (ClientID, Name, Rate, Active) VALUES ('C2', 'Globex', 70, 1)");
         Exec("INSERT INTO Employees (EmployeeID, Name, Level, Active) VALUES ('E1', 'Eve', 'U', 1)");
-        Exec("INSERT INTO Projects (ProjectID, Description, Rate, ClientID, Active) VALUES ('P1', 'Kitchen', 0, 'C1', 1)");
+        Exec("INSERT INTO Projects (ProjectID, Description, Rate, ClientID, Active) VALUES ('P1', 'Kitchen', "
+             "0, 'C1', 1)");
         Exec("INSERT INTO Projects (ProjectID, Description, Rate, Active) VALUES ('P2', 'In house', 0, 1)");
         for (const char* task : {"T1", "T2", "T3", "T4", "T5", "T6"})
-            Exec("INSERT INTO Tasks (TaskID, Description, Rate, ProjectID, Active) VALUES (:id, :description, :rate, "
+            Exec("INSERT INTO Tasks (TaskID, Description, Rate, ProjectID, Active) VALUES (:id, "
+                 ":description, :rate, "
                  "'P1', 1)",
-                 {{":id", QString(task)}, {":description", QString("Task ") + task}, {":rate", QString(task) == "T4" ? 50 : 0}});
-        Exec("INSERT INTO Tasks (TaskID, Description, Rate, ProjectID, Active) VALUES ('H1', 'Housekeeping', 0, 'P2', 1)");
+                 {{":id", QString(task)},
+                  {":description", QString("Task ") + task},
+                  {":rate", QString(task) == "T4" ? 50 : 0}});
+        Exec("INSERT INTO Tasks (TaskID, Description, Rate, ProjectID, Active) VALUES ('H1', 'Housekeeping', "
+             "0, 'P2', 1)");
     }
 
     void AddEstimate(const QString& client, const QString& project, const QString& task, double estCost,
                      double actCost, const QDate& estStart, const QDate& estFinish, const QVariant& actStart,
                      const QVariant& actFinish)
     {
-        Exec("INSERT INTO Estimates (ClientID, ProjectID, TaskID, EstCost, ActCost, EstStart, EstFinish, ActStart, "
-             "ActFinish) VALUES (:client, :project, :task, :estCost, :actCost, :estStart, :estFinish, :actStart, "
+        Exec("INSERT INTO Estimates (ClientID, ProjectID, TaskID, EstCost, ActCost, EstStart, EstFinish, "
+             "ActStart, "
+             "ActFinish) VALUES (:client, :project, :task, :estCost, :actCost, :estStart, :estFinish, "
+             ":actStart, "
              ":actFinish)",
              {{":client", OptionalRef(client)},
               {":project", project},
@@ -362,16 +393,23 @@ protected:
               {":actFinish", actFinish}});
     }
 
-    void AddTime(const QString& client, const QString& project, const QString& task, const QDate& day, double hours)
+    void AddTime(const QString& client, const QString& project, const QString& task, const QDate& day,
+                 double hours)
     {
-        Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, ClientID, ProjectID, TaskID, Hours, BillingType) "
+        Exec("INSERT INTO EmployeeTime (EmployeeID, WorkDate, ClientID, ProjectID, TaskID, Hours, "
+             "BillingType) "
              "VALUES ('E1', :day, :client, :project, :task, :hours, 0)",
-             {{":day", day}, {":client", OptionalRef(client)}, {":project", project}, {":task", task}, {":hours", hours}});
+             {{":day", day},
+              {":client", OptionalRef(client)},
+              {":project", project},
+              {":task", task},
+              {":hours", hours}});
     }
 
     void AddExpense(const QString& client, const QString& project, const QString& task, double amount)
     {
-        Exec("INSERT INTO Expenses (ClientID, ProjectID, TaskID, Amount, Description) VALUES (:client, :project, "
+        Exec("INSERT INTO Expenses (ClientID, ProjectID, TaskID, Amount, Description) VALUES (:client, "
+             ":project, "
              ":task, :amount, 'paint')",
              {{":client", OptionalRef(client)}, {":project", project}, {":task", task}, {":amount", amount}});
     }
@@ -389,7 +427,8 @@ TEST_P(ProjectPlanExport, EachTaskIsDatedAndCostedByItsEstimateOrItsTimeRecords)
 {
     const QVariant none(QMetaType(QMetaType::QDate));
     // Actual dates and, with no actual cost, the estimated cost.
-    AddEstimate("C1", "P1", "T1", 500, 0, QDate(2024, 1, 1), QDate(2024, 1, 5), QDate(2024, 1, 2), QDate(2024, 1, 9));
+    AddEstimate("C1", "P1", "T1", 500, 0, QDate(2024, 1, 1), QDate(2024, 1, 5), QDate(2024, 1, 2),
+                QDate(2024, 1, 9));
     // Not started yet: the estimated dates; the actual cost.
     AddEstimate("C1", "P1", "T2", 900, 300, QDate(2024, 2, 5), QDate(2024, 2, 9), none, none);
     // Time at the client's rate plus the task's expenses; another project's or client's do not count.

@@ -99,9 +99,9 @@ TEST(ProjectPlanFile, DurationsAreReadInHours)
         const char* Text;
         double Hours;
     } cases[] = {
-        {"PT8H0M0S", 8.0},   {"PT80H0M0S", 80.0}, {"PT1H30M0S", 1.5}, {"PT7.5H", 7.5},  {"PT0H0M0S", 0.0},
-        {"P1DT2H", 26.0},    {"P1W", 168.0},      {"PT90M", 1.5},     {"PT36S", 0.01}, {"-PT2H", -2.0},
-        {" PT8H0M0S ", 8.0}, {"PT0,5H", 0.5},
+        {"PT8H0M0S", 8.0}, {"PT80H0M0S", 80.0}, {"PT1H30M0S", 1.5},  {"PT7.5H", 7.5},
+        {"PT0H0M0S", 0.0}, {"P1DT2H", 26.0},    {"P1W", 168.0},      {"PT90M", 1.5},
+        {"PT36S", 0.01},   {"-PT2H", -2.0},     {" PT8H0M0S ", 8.0}, {"PT0,5H", 0.5},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(DurationHours(c.Text), c.Hours) << c.Text;
@@ -126,7 +126,8 @@ TEST(ProjectPlanFile, HostileOrBrokenFilesGetAClearError)
          "<Project xmlns=\"http://schemas.microsoft.com/project\"><Title>&xxe;</Title></Project>",
          "plan.xml", "document type declaration"},
         {"expanding entities",
-         "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;\">]>"
+         "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 "
+         "\"&lol;&lol;&lol;&lol;\">]>"
          "<Project xmlns=\"http://schemas.microsoft.com/project\"><Title>&lol2;</Title></Project>",
          "plan.xml", "document type declaration"},
         {"undeclared entity",
@@ -134,30 +135,35 @@ TEST(ProjectPlanFile, HostileOrBrokenFilesGetAClearError)
          "not well-formed XML"},
         {"wrong namespace", "<Project xmlns=\"http://example.com/plans\"><Title>Kitchen</Title></Project>",
          "plan.xml", "not a Microsoft Project XML plan"},
-        {"no namespace", "<Project><Title>Kitchen</Title></Project>", "plan.xml", "not a Microsoft Project XML plan"},
+        {"no namespace", "<Project><Title>Kitchen</Title></Project>", "plan.xml",
+         "not a Microsoft Project XML plan"},
         {"another document", "<html xmlns=\"http://schemas.microsoft.com/project\"></html>", "plan.xml",
          "not a Microsoft Project XML plan"},
         {"truncated", complete.left(complete.size() - 12), "plan.xml", "not well-formed XML"},
         {"binary plan by name", complete, "plan.MPP", "save it as XML"},
-        {"binary plan by content", QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'), "plan.xml",
-         "binary Microsoft Project plan (.mpp)"},
+        {"binary plan by content", QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'),
+         "plan.xml", "binary Microsoft Project plan (.mpp)"},
         {"not XML", "Name,Start\nKitchen,2024-01-01\n", "plan.xml", "not an XML file"},
         {"empty file", "", "plan.xml", "not an XML file"},
         {"a cost that is no number",
-         (PlanHeader() + "<Tasks><Task><UID>1</UID><Name>Paint</Name><Cost>12,50 EUR</Cost></Task></Tasks></Project>")
+         (PlanHeader() +
+          "<Tasks><Task><UID>1</UID><Name>Paint</Name><Cost>12,50 EUR</Cost></Task></Tasks></Project>")
              .toUtf8(),
          "plan.xml", "The Cost of the task \"Paint\" is \"12,50 EUR\", not a number"},
         {"work that is no duration",
-         (PlanHeader() + "<Tasks><Task><UID>1</UID><Name>Paint</Name><Work>8 hours</Work></Task></Tasks></Project>")
+         (PlanHeader() +
+          "<Tasks><Task><UID>1</UID><Name>Paint</Name><Work>8 hours</Work></Task></Tasks></Project>")
              .toUtf8(),
          "plan.xml", "\"8 hours\" is not a duration"},
         {"a start that is no date",
-         (PlanHeader() + "<Tasks><Task><UID>1</UID><Name>Paint</Name><Start>next week</Start></Task></Tasks></Project>")
+         (PlanHeader() +
+          "<Tasks><Task><UID>1</UID><Name>Paint</Name><Start>next week</Start></Task></Tasks></Project>")
              .toUtf8(),
          "plan.xml", "is \"next week\", not a date"},
         {"a resource type that is no number",
-         (PlanHeader() + "<Resources><Resource><UID>1</UID><Name>Kim</Name><Type>work</Type></Resource></Resources>"
-                         "</Project>")
+         (PlanHeader() +
+          "<Resources><Resource><UID>1</UID><Name>Kim</Name><Type>work</Type></Resource></Resources>"
+          "</Project>")
              .toUtf8(),
          "plan.xml", "The Type of the resource \"Kim\""},
     };
@@ -181,7 +187,8 @@ TEST(ProjectPlanFile, AFileLargerThanAPlanMayBeIsNotRead)
         ReadProjectPlanFile(fileName);
         ADD_FAILURE() << "a file over the cap was read";
     } catch (const TError& error) {
-        EXPECT_TRUE(error.Message().contains("a plan file may have 64 MB at most")) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains("a plan file may have 64 MB at most"))
+            << error.Message().toStdString();
     }
     EXPECT_THROW(ReadProjectPlanFile(folder.filePath("missing.xml")), TError);
 }

@@ -81,10 +81,9 @@ TEST_F(DbExchangeCommands, HelpDescribesEachCommandAndWhatTheIifFileIsNot)
     const ToolResult result = RunToolProgram(QStringLiteral(TALLYHOUR_DB_TOOL), home_.Path(), {"--help"});
     ASSERT_EQ(result.exitCode, 0);
     const QString help = result.output;
-    for (const char* text :
-         {"export-csv", "export-qbxml", "export-iif", "archive", "--table", "--sql-file", "--output",
-          "--before", "quickbooks.iff", "NOT the accounting program's own IIF", "import-plan", "export-plan", "--file",
-          "--project", "Microsoft Project XML"})
+    for (const char* text : {"export-csv", "export-qbxml", "export-iif", "archive", "--table", "--sql-file",
+                             "--output", "--before", "quickbooks.iff", "NOT the accounting program's own IIF",
+                             "import-plan", "export-plan", "--file", "--project", "Microsoft Project XML"})
         EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
 }
 
@@ -205,12 +204,12 @@ TEST_F(DbExchangeCommands, AnExportedPlanImportsIntoAnotherDatabase)
     fresh.Protocol = QStringLiteral("sqlite");
     fresh.DatabaseName = home_.File(QStringLiteral("fresh.db"));
     CreateDatabase(fresh);
-    const ToolResult imported = RunToolProgram(QStringLiteral(TALLYHOUR_DB_TOOL), home_.Path(),
-                                               {"import-plan", "--protocol", "sqlite", "--database", "fresh.db",
-                                                "--file", "plan.xml"});
+    const ToolResult imported = RunToolProgram(
+        QStringLiteral(TALLYHOUR_DB_TOOL), home_.Path(),
+        {"import-plan", "--protocol", "sqlite", "--database", "fresh.db", "--file", "plan.xml"});
     ASSERT_EQ(imported.exitCode, 0) << imported.errors.toStdString();
-    EXPECT_TRUE(imported.output.startsWith(QStringLiteral("Imported the plan \"plan.xml\" as the project \"%1\"")
-                                               .arg(projectID)))
+    EXPECT_TRUE(imported.output.startsWith(
+        QStringLiteral("Imported the plan \"plan.xml\" as the project \"%1\"").arg(projectID)))
         << imported.output.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Tasks", "fresh.db"), written.captured(1).toInt());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Estimates", "fresh.db"), written.captured(1).toInt());

@@ -127,8 +127,8 @@ struct TOptions
                               QStringLiteral("date")};
     QCommandLineOption File{QStringLiteral("file"), QStringLiteral("import-plan: the plan file to import."),
                             QStringLiteral("file")};
-    QCommandLineOption Project{QStringLiteral("project"), QStringLiteral("export-plan: the ID of the project."),
-                               QStringLiteral("id")};
+    QCommandLineOption Project{QStringLiteral("project"),
+                               QStringLiteral("export-plan: the ID of the project."), QStringLiteral("id")};
 
     QList<QCommandLineOption> Connection() const { return ConnectionOptions.All(); }
     QList<QCommandLineOption> DemoSize() const { return {Employees, Weeks, Projects, Clients, Today}; }
@@ -362,11 +362,12 @@ int ExportPlan(const QCommandLineParser& parser, const TOptions& options)
     const QString output = Required(parser, options.Output);
     TConnectedRun run(ReadConnection(parser, options.ConnectionOptions));
     const TPlanExportSummary written = ExportProjectPlan(run.DataModule(), projectID, output);
-    PrintLine(stdout, QStringLiteral("Wrote %1 tasks of the project \"%2\" to \"%3\"; %4 tasks without an estimate "
-                                     "or time records were left out.")
-                          .arg(written.Tasks)
-                          .arg(projectID, QDir::toNativeSeparators(output))
-                          .arg(written.LeftOut));
+    PrintLine(stdout,
+              QStringLiteral("Wrote %1 tasks of the project \"%2\" to \"%3\"; %4 tasks without an estimate "
+                             "or time records were left out.")
+                  .arg(written.Tasks)
+                  .arg(projectID, QDir::toNativeSeparators(output))
+                  .arg(written.LeftOut));
     return 0;
 }
 
