@@ -252,6 +252,27 @@ TEST_P(ProjectPlanExchange, NamesLongerThanTheirColumnsAreShortened)
         << summary.Message().toStdString();
 }
 
+// Quotes, backslashes, semicolons and letters of any script are values like any other; a cut never
+// splits a character that takes two UTF-16 units.
+TEST_P(ProjectPlanExchange, NamesWithQuotesAndAnyScriptArriveAsWritten)
+{
+    const QString task =
+        QString::fromUtf8("B\u00e4ckerei '\u00d8rsted'; C:\\ a\U0001F600 and more"); // 😀 is the 25th
+    const QString person = QString::fromUtf8("\u738b\u5c0f\u660e O'Brien; R&D");
+    const TPlanImportSummary summary = ImportProjectPlanFile(
+        *DM, WritePlan("bakery.xml", "<Title>Bakery</Title><Tasks><Task><UID>1</UID><Name>" + task +
+                                         "</Name></Task></Tasks><Resources><Resource><UID>1</UID><Name>" +
+                                         QString(person).replace("&", "&amp;") +
+                                         "</Name><Type>1</Type><StandardRate>55</StandardRate></Resource>"
+                                         "</Resources>"));
+    EXPECT_EQ(summary.Tasks, 1);
+    EXPECT_EQ(Stored("SELECT Description FROM Tasks").toString(), task.left(26))
+        << "24 characters and the emoji";
+    EXPECT_EQ(Stored("SELECT TaskID FROM Tasks").toString(), task.left(15));
+    EXPECT_EQ(Stored("SELECT LoginID FROM Users").toString(), person.left(15));
+    EXPECT_DOUBLE_EQ(Stored("SELECT Rate FROM Users").toDouble(), 55.0);
+}
+
 TEST_P(ProjectPlanExchange, ABrokenPlanWritesNothing)
 {
     QFile whole(kOfficeMove);
