@@ -12,7 +12,7 @@
 
 namespace {
 
-// The Part's keys: project, task and login IDs are the first 15 characters of a name.
+// Project, task and login IDs are the first 15 characters of a name.
 constexpr int kKeyLength = 15;
 constexpr int kProjectSummaryUID = 0;
 
