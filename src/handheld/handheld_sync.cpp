@@ -182,7 +182,8 @@ THandheldSyncResult THandheldSync::Run()
         ImportHistory(result);
     } catch (const std::exception& error) {
         ShowFailure(error);
-        result = THandheldSyncResult{TEnd::Failed};
+        result = THandheldSyncResult();
+        result.End = TEnd::Failed;
         return result;
     }
     result.End = TEnd::Imported;

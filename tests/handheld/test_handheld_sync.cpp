@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -295,12 +296,15 @@ TEST_P(HandheldSync, CancellingTheWaitImportsNothing)
     THandheldProgress progress(nullptr);
     progress.Schedule = {13, 1000ms};
     waiter_ptr_ = &progress;
-    QTimer::singleShot(10ms, [] {
+    // The user presses Cancel once the progress window shows.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QProgressDialog*>(widget);
                 dialog && dialog->objectName() == "HandheldProgress" && dialog->isVisible())
-                dialog->cancel();
+                dialog->findChild<QPushButton*>()->click();
     });
+    user.start(5ms);
 
     EXPECT_EQ(Sync().End, TEnd::Cancelled);
 
