@@ -20,10 +20,10 @@ void THandheldProgress::BeginLooking(const QString& what)
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setAutoReset(false);
     progress_->setAutoClose(false);
-    progress_->setMinimumDuration(0);
+    // An answer that comes at once needs no window.
+    progress_->setMinimumDuration(500);
     QObject::connect(progress_, &QProgressDialog::canceled, progress_, [this] { Cancel(); });
     progress_->setValue(0);
-    progress_->show();
 }
 
 void THandheldProgress::Looked(int look)

@@ -1,6 +1,7 @@
 #pragma once
 // The waits of the handheld synchronisation shown in a progress window with a Cancel button
-// ("HandheldProgress"), modal to the window that started the synchronisation.
+// ("HandheldProgress"), modal to the window that started the synchronisation. The window shows once
+// a wait has lasted half a second.
 
 #include "handheld/look_waiter.h"
 
