@@ -159,39 +159,46 @@ THandheldSyncResult THandheldSync::Run()
     THandheldSyncResult result;
     if (!dm_.Connected() || !dm_.TablesExist)
         return result;
-    try {
-        device_.Open();
-        if (const std::optional<TEnd> missing = CheckCompanion(ProgramFolder())) {
-            result.End = *missing;
-            return result;
-        }
-    } catch (const EDeviceError&) {
-        MsgBox(TranslateMsg(
-                   QStringLiteral("No CE device found. Make sure your Windows Mobile device is connected.")),
-               mbOK | mbIconWarning);
-        result.End = TEnd::NoDevice;
+    if (const std::optional<TEnd> missing = FindCompanion()) {
+        result.End = *missing;
         return result;
     }
-    try {
-        SendLists();
-        StartCompanion();
-        if (const std::optional<TEnd> missing = FetchHistory()) {
-            result.End = *missing;
-            return result;
-        }
-        ImportHistory(result);
-    } catch (const std::exception& error) {
-        ShowFailure(error);
-        result = THandheldSyncResult();
-        result.End = TEnd::Failed;
+    result.End = Exchange(result);
+    if (result.End != TEnd::Imported)
         return result;
-    }
-    result.End = TEnd::Imported;
     if (BringToFront)
         BringToFront();
     MsgBox(QString::number(result.Lines) + TranslateMsg(QStringLiteral(" time records imported.")),
            mbOK | mbIconWarning);
     return result;
+}
+
+std::optional<THandheldSync::TEnd> THandheldSync::FindCompanion()
+{
+    try {
+        device_.Open();
+        return CheckCompanion(ProgramFolder());
+    } catch (const EDeviceError&) {
+        MsgBox(TranslateMsg(
+                   QStringLiteral("No CE device found. Make sure your Windows Mobile device is connected.")),
+               mbOK | mbIconWarning);
+        return TEnd::NoDevice;
+    }
+}
+
+THandheldSync::TEnd THandheldSync::Exchange(THandheldSyncResult& result)
+{
+    try {
+        SendLists();
+        StartCompanion();
+        if (const std::optional<TEnd> missing = FetchHistory())
+            return *missing;
+        ImportHistory(result);
+        return TEnd::Imported;
+    } catch (const std::exception& error) {
+        ShowFailure(error);
+        return TEnd::Failed;
+    }
 }
 
 QString THandheldSync::ProgramFolder()

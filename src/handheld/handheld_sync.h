@@ -103,6 +103,10 @@ public:
 private:
     using TEnd = THandheldSyncResult::TEnd;
 
+    // Opens the device and checks for the companion; how the synchronisation ends when it cannot go on.
+    std::optional<TEnd> FindCompanion();
+    // Lists out, companion started, history in; an error ends it with its message.
+    TEnd Exchange(THandheldSyncResult& result);
     // The device's program folder, with a leading backslash.
     QString ProgramFolder();
     // Warns and says how the synchronisation ends when the companion or its run-time is missing.
