@@ -505,6 +505,7 @@ void TConfig::ReadUserFile(const TIniFile& ini)
     if (QRCompanyFile.isEmpty())
         QRCompanyFile = GetQuickBooksCompanyFile();
     LastLogin = ini.ReadString(kDefaults, QStringLiteral("LastLogin"), QStringLiteral("Administrator"));
+    HandheldFolder = ini.ReadString(kOptions, QStringLiteral("HandheldFolder"), {});
     ReadWords(*this, ini, kUserWords);
     ReadFlags(*this, ini, kUserFlags);
 }
@@ -526,6 +527,7 @@ void TConfig::WriteUserFile(TIniFile& ini) const
 {
     ini.WriteString(kDefaults, QStringLiteral("QRCompanyFile"), QRCompanyFile);
     ini.WriteString(kDefaults, QStringLiteral("LastLogin"), LoginID.isEmpty() ? LastLogin : LoginID);
+    ini.WriteString(kOptions, QStringLiteral("HandheldFolder"), HandheldFolder);
     WriteWords(*this, ini, kUserWords);
     WriteFlags(*this, ini, kUserFlags);
 }

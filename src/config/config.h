@@ -81,6 +81,10 @@ public:
     QString AppPath;
     QString MachineDataPath;
     QString UserDataPath;
+    // The folder standing for the handheld's file system (a mounted device or a folder synchronised
+    // with one); empty when this user has none. A user option: the device and the time it holds
+    // belong to the person at the desktop, not to the computer.
+    QString HandheldFolder;
     QString Language;
     QChar SecurityLevel;
     quint16 BackupTimerInterval = 0;

@@ -597,6 +597,7 @@ TOptionsSettings OptionsSettingsFromConfig(const TConfig& c, bool security)
     s.DataBaseName = c.DataBaseName;
     s.DBUserName = c.DBUserName;
     s.DBPassword = c.DBPassword;
+    s.HandheldFolder = c.HandheldFolder;
     return s;
 }
 
@@ -663,4 +664,9 @@ void CopyConnectionToConfig(const TOptionsSettings& settings, TConfig& config)
     // The port in plain ASCII digits, whatever script it was typed in, so the connection can read it.
     const std::optional<quint16> port = DecimalWord(settings.ServerPort);
     config.ServerPort = port ? QString::number(*port) : settings.ServerPort;
+}
+
+void CopyLocalOptionsToConfig(const TOptionsSettings& settings, TConfig& config)
+{
+    config.HandheldFolder = settings.HandheldFolder.trimmed();
 }

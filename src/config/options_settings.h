@@ -114,6 +114,7 @@ struct TOptionsSettings
     QString DataBaseName;
     QString DBUserName;
     QString DBPassword;
+    QString HandheldFolder;
 };
 
 // The pages of the options window, in their order.
@@ -230,3 +231,5 @@ TOptionsChanges CopyOptionsToConfig(const TOptionsSettings& settings, TConfig& c
 bool ConnectionChanged(const TOptionsSettings& settings, const TConfig& config);
 // Copies the six connection settings, the password included.
 void CopyConnectionToConfig(const TOptionsSettings& settings, TConfig& config);
+// Copies the options of this user that need no database (the handheld folder), connected or not.
+void CopyLocalOptionsToConfig(const TOptionsSettings& settings, TConfig& config);

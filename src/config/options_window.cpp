@@ -590,7 +590,27 @@ QWidget* TfrmOptions::CreateNetworkPage()
     fields->addRow(NewLabel(QStringLiteral("lblPassword"), QStringLiteral("Password:"), edtPassword),
                    edtPassword);
     fields->addRow(lblCompressionLevel, seCompressionLevel);
+    static_cast<QBoxLayout*>(page->layout())->insertWidget(1, CreateHandheldGroup());
     return page;
+}
+
+QGroupBox* TfrmOptions::CreateHandheldGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("Handheld"));
+    group->setObjectName(QStringLiteral("gbHandheld"));
+    edtHandheldFolder = NewEdit(QStringLiteral("edtHandheldFolder"), &TOptionsSettings::HandheldFolder);
+    auto* browse = new QPushButton(QStringLiteral("..."));
+    browse->setObjectName(QStringLiteral("btnHandheldFolder"));
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, QString(), edtHandheldFolder->text());
+        if (!folder.isEmpty())
+            edtHandheldFolder->setText(folder);
+    });
+    auto* fields = new QFormLayout(group);
+    fields->addRow(
+        NewLabel(QStringLiteral("lblHandheldFolder"), QStringLiteral("Device folder:"), edtHandheldFolder),
+        Row({edtHandheldFolder, browse}));
+    return group;
 }
 
 QLayout* TfrmOptions::CreateButtons()
@@ -1096,6 +1116,7 @@ void TfrmOptions::SaveSettings(const TOptionsSettings& settings, bool databaseRe
     }
     const bool reconnect = ConnectionChanged(settings, *Config);
     CopyConnectionToConfig(settings, *Config);
+    CopyLocalOptionsToConfig(settings, *Config);
     Config->SaveMachineOptions();
     Config->SaveUserOptions();
     if (databaseReady)

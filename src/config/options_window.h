@@ -19,6 +19,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,6 +77,8 @@ private:
     QWidget* CreateEMailPage();
     QWidget* CreateDataPage();
     QWidget* CreateNetworkPage();
+    // The device folder of the handheld synchronisation, on the Network page.
+    QGroupBox* CreateHandheldGroup();
     QLayout* CreateButtons();
     QCheckBox* NewCheck(const QString& name, const QString& caption, bool TOptionsSettings::*field);
     QLineEdit* NewEdit(const QString& name, QString TOptionsSettings::*field);
@@ -211,6 +214,7 @@ private:
     QLineEdit* edtPassword = nullptr;
     QLabel* lblCompressionLevel = nullptr;
     QSpinBox* seCompressionLevel = nullptr;
+    QLineEdit* edtHandheldFolder = nullptr;
 
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

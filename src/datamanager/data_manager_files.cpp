@@ -7,9 +7,11 @@
 #include "data/sql.h"
 #include "data/table_columns.h"
 #include "data/table_edits.h"
+#include "data/write_transaction.h"
 #include "datamanager/csv_file.h"
 #include "datamanager/data_manager_window.h"
 #include "datamanager/iif_file.h"
+#include "datamanager/project_plan_exchange.h"
 #include "datamanager/qbxml_request.h"
 #include "platform/record_cursor.h"
 #include "platform/table_grid.h"
@@ -25,11 +27,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTabWidget>
 
 namespace {
 
 const char* const kSqlFilter = "SQL Files|*.SQL|Text Files|*.TXT|All Files|*.*";
+const char* const kPlanFilter = "Microsoft Project XML Files|*.XML|All Files|*.*";
 
 QString DataFolder()
 {
@@ -274,4 +279,92 @@ void TfrmTables::ExporttoIIS1Click()
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconWarning);
     }
+}
+
+// --- Project plans -------------------------------------------------------------------------------
+
+void TfrmTables::ImportProjectfromMSProject1Click()
+{
+    const QString fileName = AskFile({.Title = TranslateMsg(QStringLiteral("Import Project from MS Project")),
+                                      .Folder = DataFolder(),
+                                      .Filter = TranslateMsg(QString::fromLatin1(kPlanFilter)),
+                                      .DefaultExtension = QStringLiteral("*.XML")});
+    if (fileName.isEmpty())
+        return;
+    if (TRecordCursor* cursor = ActiveCursor(); cursor && !cursor->Post()) {
+        ReportPostFailure(cursor->LastError());
+        return;
+    }
+    QString message;
+    int icon = mbIconInformation;
+    try {
+        TBusyCursor busy;
+        message = ImportProjectPlanFile(*DM, fileName).Message();
+    } catch (const TError& error) {
+        message = error.Message();
+        icon = mbIconWarning;
+    }
+    RefreshShownRows();
+    MsgBox(message, mbOK | icon);
+}
+
+void TfrmTables::ExportProjecttoMSProject1Click()
+{
+    const QString projectID = ProjectToExport();
+    if (projectID.isEmpty())
+        return;
+    try {
+        std::optional<TPlanProjectRows> project;
+        RunReadReconnecting(*DM, [&] { project = ReadProjectPlanRows(*DM, projectID); });
+        if (!project) {
+            MsgBox(TranslateMsg(QStringLiteral("There is no project")) +
+                       QStringLiteral(" \"%1\".").arg(projectID),
+                   mbOK | mbIconWarning);
+            return;
+        }
+        if (ConfirmMsg(TranslateMsg(QStringLiteral("Exporting project")) + u' ' + project->Description + u'.',
+                       mbOK | mbCancel) != idOK)
+            return;
+        const QString fileName =
+            AskFile({.Save = true,
+                     .Title = TranslateMsg(QStringLiteral("Export Project to MS Project")),
+                     .Folder = DataFolder(),
+                     .FileName = DefaultPlanFileName(*project),
+                     .Filter = TranslateMsg(QString::fromLatin1(kPlanFilter)),
+                     .DefaultExtension = QStringLiteral("*.XML")});
+        if (fileName.isEmpty())
+            return;
+        TBusyCursor busy;
+        ExportProjectPlan(*project, fileName);
+    } catch (const TError& error) {
+        MsgBox(error.Message(), mbOK | mbIconWarning);
+    }
+}
+
+// The project of the current row while the projects table is shown (its edits posted first);
+// otherwise the one the user names.
+QString TfrmTables::ProjectToExport()
+{
+    const TTableInfo* table = ShownTable();
+    TRecordCursor* cursor = ActiveCursor();
+    if (table && table->Table.compare(QLatin1String("projects"), Qt::CaseInsensitive) == 0 && cursor &&
+        cursor->Model()) {
+        if (!cursor->Post()) {
+            ReportPostFailure(cursor->LastError());
+            return {};
+        }
+        if (const int row = cursor->CurrentRow(); row >= 0)
+            return cursor->Model()->record(row).value(QStringLiteral("ProjectID")).toString();
+    }
+    QString projectID;
+    if (!InputQuery(TranslateMsg(QStringLiteral("Export Project to MS Project")),
+                    TranslateMsg(QStringLiteral("Project ID:")), projectID))
+        return {};
+    return projectID.trimmed();
+}
+
+void TfrmTables::RefreshShownRows()
+{
+    if (TRecordCursor* cursor = ActiveCursor(); cursor && cursor->IsEditable())
+        cursor->Refresh();
 }

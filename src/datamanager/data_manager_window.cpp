@@ -192,10 +192,10 @@ void TfrmTables::CreateMenus(QMenuBar* menuBar)
         &TfrmTables::ExporttoQBXML1Click);
     add(file, QStringLiteral("ExporttoIIS1"), QStringLiteral("Export to Quickbooks &IIF Format"),
         &TfrmTables::ExporttoIIS1Click);
-    // The project plan exchange arrives with the project plans.
-    add(file, QStringLiteral("ExportProjecttoMSProject1"), QStringLiteral("Export Project to MS &Project"), nullptr);
+    add(file, QStringLiteral("ExportProjecttoMSProject1"), QStringLiteral("Export Project to MS &Project"),
+        &TfrmTables::ExportProjecttoMSProject1Click);
     add(file, QStringLiteral("ImportProjectfromMSProject1"), QStringLiteral("Import Project from MS Project"),
-        nullptr);
+        &TfrmTables::ImportProjectfromMSProject1Click);
     file->addSeparator();
     add(file, QStringLiteral("NewSQLFile1"), QStringLiteral("&New SQL File"), &TfrmTables::NewSQLFile1Click);
     add(file, QStringLiteral("EditSQLFile1"), QStringLiteral("E&dit SQL File"), &TfrmTables::EditSQLFile1Click);

@@ -74,6 +74,8 @@ public:
     void ExporttoCSV1Click();
     void ExporttoQBXML1Click();
     void ExporttoIIS1Click();
+    void ExportProjecttoMSProject1Click();
+    void ImportProjectfromMSProject1Click();
     void NewSQLFile1Click();
     void EditSQLFile1Click();
     void OpenSQLFile1Click();
@@ -164,6 +166,8 @@ private:
     void SendQbxmlRequestTo(TRequestProcessor& processor, const QString& request);
     void SaveQbxmlRequest(const QString& request);
     QString AskCompanyFile();
+    QString ProjectToExport();
+    void RefreshShownRows();
 
     std::vector<TTableFormPage*> formPages_;
     QList<QAction*> allActions_;

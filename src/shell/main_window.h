@@ -9,11 +9,13 @@
 //   shell/main_window_login.cpp      initialisation, login, logout, command availability
 //   shell/main_window_commands.cpp   commands that open other windows, help and web pages
 //   shell/main_window_records.cpp    commands that open the record windows of the Tools menu
+//   shell/main_window_handheld.cpp   the exchange with a handheld
 //   timesheet/timesheet_grid.cpp     the grid's layout, lists, typing rules and row commands
 //   timesheet/timesheet_loading.cpp  loading a timesheet and the controls that choose it
 //   timesheet/timesheet_saving.cpp   saving, deleting and clearing a timesheet
 //   timesheet/timesheet_approval.cpp submitting, approving, rejecting, project approval mode
 
+#include "handheld/look_waiter.h"
 #include "shell/command_rules.h"
 #include "timesheet/timesheet_model.h"
 #include "timesheet/timesheet_store.h"
@@ -59,6 +61,9 @@ public:
 
     // The timesheet shown: whose, which period, and what the user may do with it.
     const TTimesheetModel& Timesheet() const { return timesheet_; }
+
+    // How often and how long apart the handheld synchronisation looks for the device's answer.
+    TLookSchedule HandheldLooks;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -106,6 +111,9 @@ private:
     void StartRemindersWhenSwitchedOn();
     // The data manager, modal, with the reminder timer stopped while it is open.
     void DataManager1Click();
+
+    // --- The exchange with a handheld (main_window_handheld.cpp)
+    void SynchwithPocketPC1Click();
 
     // --- Commands that open the record windows (main_window_records.cpp)
     void report1Click();

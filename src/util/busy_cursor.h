@@ -2,6 +2,7 @@
 // The busy cursor for the life of a block: long database work shows it and restores the normal
 // cursor on every way out, errors included.
 
+#include <QCursor>
 #include <QGuiApplication>
 
 class TBusyCursor

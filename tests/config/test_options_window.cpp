@@ -472,6 +472,29 @@ TEST_P(OptionsSaving, CancelSavesNothingButThePlacement)
     EXPECT_TRUE(user.ValueExists("frmOptions", "Maximized"));
 }
 
+// The handheld's folder belongs to the user at the desktop: an ordinary user sets it on the Network
+// page, and it is kept in his own options file, not in the computer's.
+TEST_P(OptionsSaving, TheHandheldFolderIsKeptInTheUsersFile)
+{
+    Config->SecurityLevel = u'U';
+    Config->LoginID = "E1";
+    Open();
+    Pages()->setCurrentWidget(Control<QWidget>("tabNetwork"));
+    ASSERT_TRUE(Edit("edtHandheldFolder")->isVisible());
+    Edit("edtHandheldFolder")->setText(" /media/e1/Pocket PC ");
+    PressOK();
+
+    ASSERT_TRUE(ClosedWithOK()) << prompter_.MessageTexts().join(" | ").toStdString();
+    EXPECT_EQ(Config->HandheldFolder, "/media/e1/Pocket PC");
+    EXPECT_EQ(TIniFile(Config->UserIniFile).ReadString("Options", "HandheldFolder", ""),
+              "/media/e1/Pocket PC");
+    EXPECT_FALSE(TIniFile(Config->MachineIniFile).ValueExists("Options", "HandheldFolder"));
+    Config->HandheldFolder.clear();
+    Config->LoadUserOptions();
+    Open();
+    EXPECT_EQ(Edit("edtHandheldFolder")->text(), "/media/e1/Pocket PC");
+}
+
 TALLYHOUR_DATABASE_TESTS(OptionsSaving);
 
 // --- pages and controls ---

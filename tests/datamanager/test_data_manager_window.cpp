@@ -5,8 +5,9 @@
 #include "datamanager/data_manager_window.h"
 
 #include "config/config.h"
-#include "data/data_module.h"
 #include "config/secure.h"
+#include "data/data_module.h"
+#include "datamanager/project_plan_file.h"
 #include "datamanager/qbxml_request.h"
 #include "datamanager/table_form_page.h"
 #include "platform/find_dialog.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr int kClients = 2;
 constexpr int kEmployeeTime = 7;
 constexpr int kEmployeeTimeArchive = 8;
+constexpr int kProjects = 18;
 
 class DataManagerWindow : public DatabaseTest
 {
@@ -579,6 +581,90 @@ TEST_P(DataManagerWindow, SqlFilesRunOnlyForTheManagerLevels)
     window->Action("ExecuteSQLFile1")->trigger();
     Secure = nullptr;
     EXPECT_EQ(Count("Clients"), Stored("SELECT COUNT(*) FROM Clients WHERE Active = 0").toInt());
+}
+
+TEST_P(DataManagerWindow, APlanImportedThroughTheFileDialogShowsItsSummaryAndItsRows)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    ShowTable(kProjects);
+    const QString mpp = WriteFile("office_move.mpp", "not read");
+    files_ = {QString(), mpp, QStringLiteral(TALLYHOUR_FIXTURES_DIR "/plans/office_move.xml")};
+    window->Action("ImportProjectfromMSProject1")->trigger(); // cancelled
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+    prompter.AnswerButton(idOK).AnswerButton(idOK);
+    window->Action("ImportProjectfromMSProject1")->trigger();
+    EXPECT_EQ(Count("Projects"), 0);
+    window->Action("ImportProjectfromMSProject1")->trigger();
+
+    ASSERT_EQ(questions_.size(), 3);
+    EXPECT_FALSE(questions_[0].Save);
+    EXPECT_EQ(questions_[0].Folder, Config->DataPath);
+    EXPECT_TRUE(questions_[0].Filter.contains("*.XML"));
+    ASSERT_EQ(prompter.Messages().size(), 2);
+    EXPECT_TRUE(prompter.MessageTexts()[0].contains("save it as XML"))
+        << prompter.MessageTexts()[0].toStdString();
+    EXPECT_TRUE(prompter.Messages()[0].Flags & mbIconWarning);
+    EXPECT_TRUE(prompter.MessageTexts()[1].startsWith("Imported the plan \"office_move.xml\""))
+        << prompter.MessageTexts()[1].toStdString();
+    EXPECT_GE(RowOf("Office Move"), 0) << "the projects shown are read again";
+}
+
+TEST_P(DataManagerWindow, TheProjectOfTheCurrentRowIsExportedAfterTheConfirmation)
+{
+    Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Rate, Active) VALUES ('P0', 'Other', 'C1', "
+         "0, 1)");
+    Exec("INSERT INTO Projects (ProjectID, Description, ClientID, Rate, Active) VALUES ('P1', 'Kitchen / "
+         "Bath', 'C1', "
+         "0, 1)");
+    Exec("INSERT INTO Tasks (TaskID, Description, ProjectID, Active) VALUES ('T1', 'Tiles', 'P1', 1)");
+    Exec("INSERT INTO Estimates (ClientID, ProjectID, TaskID, EstCost, EstStart, EstFinish) VALUES ('C1', "
+         "'P1', 'T1', "
+         "450, :start, :finish)",
+         {{":start", QDate(2026, 3, 2)}, {":finish", QDate(2026, 3, 4)}});
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    ShowTable(kProjects);
+    window->DBGrid1->SetCurrentRow(RowOf("P1"));
+    prompter.AnswerButton(idCancel).AnswerButton(idOK);
+    window->Action("ExportProjecttoMSProject1")->trigger(); // cancelled at the question
+    EXPECT_TRUE(questions_.isEmpty());
+    const QString fileName = folder_.filePath("kitchen.xml");
+    files_ = {fileName};
+    window->Action("ExportProjecttoMSProject1")->trigger();
+
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"Exporting project Kitchen / Bath.", "Exporting project Kitchen / Bath."}));
+    EXPECT_TRUE(prompter.Messages()[0].Flags & mbCancel);
+    ASSERT_EQ(questions_.size(), 1);
+    EXPECT_TRUE(questions_[0].Save);
+    EXPECT_EQ(questions_[0].FileName, "Kitchen _ Bath.xml");
+    EXPECT_EQ(questions_[0].Folder, Config->DataPath);
+    const TProjectPlan plan = ReadProjectPlanFile(fileName);
+    EXPECT_EQ(plan.Title, "P1");
+    ASSERT_EQ(plan.Tasks.size(), 2); // the project's summary task and Tiles
+    EXPECT_EQ(plan.Tasks[1].Name, "Tiles");
+    EXPECT_EQ(plan.Tasks[1].Start.date(), QDate(2026, 3, 2));
+    EXPECT_DOUBLE_EQ(plan.Tasks[1].Cost, 450.0);
+}
+
+TEST_P(DataManagerWindow, WithAnotherTableShownTheUserNamesTheProjectToExport)
+{
+    Exec("INSERT INTO Projects (ProjectID, Description, Active) VALUES ('P1', 'Garden', 1)");
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    const QString fileName = folder_.filePath("garden.xml");
+    files_ = {fileName};
+    prompter.AnswerText("P9").AnswerButton(idOK).AnswerText(" P1 ").AnswerButton(idOK);
+    window->Action("ExportProjecttoMSProject1")->trigger();
+    window->Action("ExportProjecttoMSProject1")->trigger();
+
+    ASSERT_EQ(prompter.Inputs().size(), 2);
+    EXPECT_EQ(prompter.Inputs()[0].Prompt, "Project ID:");
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"There is no project \"P9\".", "Exporting project Garden."}));
+    EXPECT_TRUE(QFile::exists(fileName)) << "a project with no exported task is still a plan";
+    EXPECT_EQ(prompter.UnusedAnswers(), 0);
 }
 
 TALLYHOUR_DATABASE_TESTS(DataManagerWindow);

@@ -51,19 +51,26 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    int Count(const QString& statement) const
+    // The first value of the statement's first row; invalid when there is none.
+    QVariant Value(const QString& statement, const QString& databaseFile = QStringLiteral("demo.db")) const
     {
-        int count = -1;
+        QVariant value;
         {
             QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "tool-check");
-            database.setDatabaseName(home_.File(QStringLiteral("demo.db")));
+            database.setDatabaseName(home_.File(databaseFile));
             EXPECT_TRUE(database.open());
             QSqlQuery query(database);
             if (query.exec(statement) && query.next())
-                count = query.value(0).toInt();
+                value = query.value(0);
         }
         QSqlDatabase::removeDatabase("tool-check");
-        return count;
+        return value;
+    }
+
+    int Count(const QString& statement, const QString& databaseFile = QStringLiteral("demo.db")) const
+    {
+        const QVariant count = Value(statement, databaseFile);
+        return count.isValid() ? count.toInt() : -1;
     }
 
     TempHome home_;
@@ -74,9 +81,9 @@ TEST_F(DbExchangeCommands, HelpDescribesEachCommandAndWhatTheIifFileIsNot)
     const ToolResult result = RunToolProgram(QStringLiteral(TALLYHOUR_DB_TOOL), home_.Path(), {"--help"});
     ASSERT_EQ(result.exitCode, 0);
     const QString help = result.output;
-    for (const char* text :
-         {"export-csv", "export-qbxml", "export-iif", "archive", "--table", "--sql-file", "--output",
-          "--before", "quickbooks.iff", "NOT the accounting program's own IIF"})
+    for (const char* text : {"export-csv", "export-qbxml", "export-iif", "archive", "--table", "--sql-file",
+                             "--output", "--before", "quickbooks.iff", "NOT the accounting program's own IIF",
+                             "import-plan", "export-plan", "--file", "--project", "Microsoft Project XML"})
         EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
 }
 
@@ -181,6 +188,52 @@ TEST_F(DbExchangeCommands, ArchiveWantsADate)
     const ToolResult result = RunTool({"archive", "--before", "8.4.2024"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeTimeArchive"), 0);
+}
+
+TEST_F(DbExchangeCommands, AnExportedPlanImportsIntoAnotherDatabase)
+{
+    const QString projectID = Value("SELECT ProjectID FROM Estimates ORDER BY ProjectID").toString();
+    ASSERT_FALSE(projectID.isEmpty());
+    const ToolResult exported = RunTool({"export-plan", "--project", projectID, "--output", "plan.xml"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.errors.toStdString();
+    const QRegularExpressionMatch written = QRegularExpression("Wrote (\\d+) tasks").match(exported.output);
+    ASSERT_TRUE(written.hasMatch()) << exported.output.toStdString();
+    ASSERT_GT(written.captured(1).toInt(), 0);
+
+    TConnectionParams fresh;
+    fresh.Protocol = QStringLiteral("sqlite");
+    fresh.DatabaseName = home_.File(QStringLiteral("fresh.db"));
+    CreateDatabase(fresh);
+    const ToolResult imported = RunToolProgram(
+        QStringLiteral(TALLYHOUR_DB_TOOL), home_.Path(),
+        {"import-plan", "--protocol", "sqlite", "--database", "fresh.db", "--file", "plan.xml"});
+    ASSERT_EQ(imported.exitCode, 0) << imported.errors.toStdString();
+    EXPECT_TRUE(imported.output.startsWith(
+        QStringLiteral("Imported the plan \"plan.xml\" as the project \"%1\"").arg(projectID)))
+        << imported.output.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Tasks", "fresh.db"), written.captured(1).toInt());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Estimates", "fresh.db"), written.captured(1).toInt());
+}
+
+TEST_F(DbExchangeCommands, PlanCommandsReportWhatTheyCannotDo)
+{
+    QFile mpp(home_.File("plan.mpp"));
+    ASSERT_TRUE(mpp.open(QIODevice::WriteOnly));
+    mpp.write(QByteArray::fromHex("D0CF11E0A1B11AE1"));
+    mpp.close();
+    const int projects = Count("SELECT COUNT(*) FROM Projects");
+    const ToolResult binary = RunTool({"import-plan", "--file", "plan.mpp"});
+    EXPECT_EQ(binary.exitCode, 1);
+    EXPECT_TRUE(binary.errors.contains("save it as XML")) << binary.errors.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Projects"), projects);
+
+    const ToolResult unknown = RunTool({"export-plan", "--project", "NO SUCH", "--output", "plan.xml"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.errors.contains("There is no project \"NO SUCH\".")) << unknown.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(home_.File("plan.xml")));
+
+    EXPECT_EQ(RunTool({"import-plan"}).exitCode, 2);
+    EXPECT_EQ(RunTool({"export-plan", "--project", "P1", "--file", "x.xml"}).exitCode, 2);
 }
 
 } // namespace

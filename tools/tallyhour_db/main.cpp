@@ -1,6 +1,6 @@
 // tallyhour-db: creates a Tallyhour database from its creation script, loads the demo organisation
 // into it, sets a newcomer's computer up with the SQLite demo on the first run, and runs the data
-// manager's exports and archiving for scheduled jobs.
+// manager's exports, archiving and project plan exchange for scheduled jobs.
 #include "common/tool_support.h"
 #include "config/config.h"
 #include "data/database_admin.h"
@@ -9,6 +9,7 @@
 #include "data/time_archive.h"
 #include "datamanager/csv_file.h"
 #include "datamanager/iif_file.h"
+#include "datamanager/project_plan_exchange.h"
 #include "datamanager/qbxml_request.h"
 #include "tallyhour_db/demo_data.h"
 #include "util/errors.h"
@@ -32,7 +33,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kDescription = R"(Creates Tallyhour databases, loads the demo organisation, and
-runs the data manager's exports and archiving for scheduled jobs.
+runs the data manager's exports, archiving and project plan exchange for scheduled jobs.
 
 Commands:
   create      make a new, empty database of the chosen kind with its creation script
@@ -58,6 +59,16 @@ Commands:
   archive     --before YYYY-MM-DD
               move the time records dated before that day into the archive table
               EmployeeTimeArchive, in one transaction (records of that day stay)
+  import-plan --file FILE
+              import a project plan saved as Microsoft Project XML (MSPDI; Microsoft
+              Project, ProjectLibre and other planners save it): the project, the hourly
+              rates of its people, its leaf tasks with their estimates, and actual costs as
+              expenses, in one transaction; tasks whose names the database holds already
+              are skipped. Binary plans (.mpp) are refused: save them as XML first.
+  export-plan --project ID --output FILE
+              write the project as a Microsoft Project XML plan: one task per task of the
+              project, dated and costed from its estimate, else from its time records and
+              expenses (tasks with neither are left out)
 
 Every file is written beside its place and renamed into it when complete: a failed export
 leaves the old file as it was. SQL files are run as written: keep them where only those
@@ -82,10 +93,12 @@ Examples:
       --password-file ~/.tallyhour-db-password --database tallyhour
   tallyhour-db export-csv --protocol sqlite --database ~/tallyhour.db --table Clients \
       --output clients.csv
-  tallyhour-db archive --protocol sqlite --database ~/tallyhour.db --before 2024-01-01)";
+  tallyhour-db archive --protocol sqlite --database ~/tallyhour.db --before 2024-01-01
+  tallyhour-db import-plan --protocol sqlite --database ~/tallyhour.db --file plan.xml)";
 
 const QString kCommandNames =
-    QStringLiteral("create, demo, setup-demo, export-csv, export-qbxml, export-iif or archive");
+    QStringLiteral("create, demo, setup-demo, export-csv, export-qbxml, export-iif, archive, import-plan or "
+                   "export-plan");
 
 struct TOptions
 {
@@ -112,10 +125,14 @@ struct TOptions
     QCommandLineOption Before{QStringLiteral("before"),
                               QStringLiteral("archive: records dated before this day move (yyyy-MM-dd)."),
                               QStringLiteral("date")};
+    QCommandLineOption File{QStringLiteral("file"), QStringLiteral("import-plan: the plan file to import."),
+                            QStringLiteral("file")};
+    QCommandLineOption Project{QStringLiteral("project"),
+                               QStringLiteral("export-plan: the ID of the project."), QStringLiteral("id")};
 
     QList<QCommandLineOption> Connection() const { return ConnectionOptions.All(); }
     QList<QCommandLineOption> DemoSize() const { return {Employees, Weeks, Projects, Clients, Today}; }
-    QList<QCommandLineOption> Exchange() const { return {Table, SqlFile, Output, Before}; }
+    QList<QCommandLineOption> Exchange() const { return {Table, SqlFile, Output, Before, File, Project}; }
 };
 
 TDemoSize ReadDemoSize(const QCommandLineParser& parser, const TOptions& options)
@@ -329,6 +346,31 @@ int Archive(const QCommandLineParser& parser, const TOptions& options)
     return 0;
 }
 
+int ImportPlan(const QCommandLineParser& parser, const TOptions& options)
+{
+    RefuseOtherOptions(parser, options, {options.File}, QStringLiteral("import-plan"));
+    const QString fileName = Required(parser, options.File);
+    TConnectedRun run(ReadConnection(parser, options.ConnectionOptions));
+    PrintLine(stdout, ImportProjectPlanFile(run.DataModule(), fileName).Message());
+    return 0;
+}
+
+int ExportPlan(const QCommandLineParser& parser, const TOptions& options)
+{
+    RefuseOtherOptions(parser, options, {options.Project, options.Output}, QStringLiteral("export-plan"));
+    const QString projectID = Required(parser, options.Project);
+    const QString output = Required(parser, options.Output);
+    TConnectedRun run(ReadConnection(parser, options.ConnectionOptions));
+    const TPlanExportSummary written = ExportProjectPlan(run.DataModule(), projectID, output);
+    PrintLine(stdout,
+              QStringLiteral("Wrote %1 tasks of the project \"%2\" to \"%3\"; %4 tasks without an estimate "
+                             "or time records were left out.")
+                  .arg(written.Tasks)
+                  .arg(projectID, QDir::toNativeSeparators(output))
+                  .arg(written.LeftOut));
+    return 0;
+}
+
 int Run(const QStringList& arguments)
 {
     RefusePasswordOptions(arguments, {QStringLiteral("password")},
@@ -363,6 +405,10 @@ int Run(const QStringList& arguments)
         return ExportIif(parser, options);
     if (command == QLatin1String("archive"))
         return Archive(parser, options);
+    if (command == QLatin1String("import-plan"))
+        return ImportPlan(parser, options);
+    if (command == QLatin1String("export-plan"))
+        return ExportPlan(parser, options);
     throw EUsageError(QStringLiteral("Unknown command \"%1\".").arg(command));
 }
 
