@@ -14,6 +14,7 @@
 #include "reportengine/report_printing.h"
 #include "reportengine/report_render.h"
 #include "reportengine/template_file.h"
+#include "update/designer_manual.h"
 #include "util/addresses.h"
 #include "util/busy_cursor.h"
 #include "util/launch.h"
@@ -644,11 +645,7 @@ void TfrmReports::GettingStarted1Click()
 
 void TfrmReports::Customreporting1Click()
 {
-    const QString manual = QDir(Config->AppPath).filePath(QStringLiteral("UserManual-en.pdf"));
-    if (QFileInfo::exists(manual))
-        LaunchFile(manual);
-    else
-        MsgBox(Tr("The Report Designer manual is not installed."), mbOK | mbIconInformation);
+    OpenDesignerManual(this);
 }
 
 void TfrmReports::ReportDesigner1Click()

@@ -3,6 +3,7 @@
 #include "config/localizer.h"
 #include "config/shared_options.h"
 #include "data/scrambling.h"
+#include "platform/help.h"
 #include "platform/ini_file.h"
 #include "util/errors.h"
 #include "util/log_file.h"
@@ -452,6 +453,18 @@ void TConfig::ReadMachineFile(const TIniFile& ini)
         DatabasePasswordFromStored(ini.ReadString(kOptions, QStringLiteral("AdministratorPassword"), {}));
     if (AdministratorPassword.isEmpty())
         AdministratorPassword = kDefaultAdministratorPassword;
+    ReadUpdateAddresses(ini);
+}
+
+void TConfig::ReadUpdateAddresses(const TIniFile& ini)
+{
+    const auto address = [&ini](const char* key, const char* fallback) {
+        const QString stored = ini.ReadString(QStringLiteral("Update"), QLatin1String(key), {}).trimmed();
+        return stored.isEmpty() ? QString::fromLatin1(fallback) : stored;
+    };
+    VersionFileURL = address("VersionFileURL", kVersionFileAddress);
+    SetupProgramURL = address("SetupProgramURL", kSetupProgramAddress);
+    ManualArchiveURL = address("ManualArchiveURL", kManualArchiveAddress);
 }
 
 void TConfig::SaveMachineOptions()

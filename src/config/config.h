@@ -50,6 +50,12 @@ public:
     QString DBPassword;
     // The password the Administrator account is created with when the database has none.
     QString AdministratorPassword;
+    // The maker's addresses the update check and the manual download fetch. They are read from
+    // the machine file's section "Update" and never written to it, so that a new version's
+    // defaults reach every machine that has not set its own.
+    QString VersionFileURL;
+    QString SetupProgramURL;
+    QString ManualArchiveURL;
     QString IPAddress;
     QString SQLTrue;
     QString SQLFalse;
@@ -194,6 +200,7 @@ private:
 
     void ReadMachineFile(const TIniFile& ini);
     void WriteMachineFile(TIniFile& ini) const;
+    void ReadUpdateAddresses(const TIniFile& ini);
     void ReadUserFile(const TIniFile& ini);
     void WriteUserFile(TIniFile& ini) const;
     void ReadSharedFile(const TIniFile& ini);

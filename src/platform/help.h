@@ -13,6 +13,12 @@ inline constexpr const char* kProductPageAddress = "https://www.quorvane.example
 inline constexpr const char* kOnlineHelpAddress = "https://www.quorvane.example/tallyhour/help/";
 inline constexpr const char* kMakerHomeAddress = "https://www.quorvane.example/";
 inline constexpr const char* kSupportMailAddress = "support@quorvane.example";
+// Where the update check and the manual download look by default; the machine file may name others
+// (TConfig::VersionFileURL and its neighbours).
+inline constexpr const char* kVersionFileAddress = "https://www.quorvane.example/tallyhour/versions.ini";
+inline constexpr const char* kSetupProgramAddress = "https://www.quorvane.example/tallyhour/download/";
+inline constexpr const char* kManualArchiveAddress =
+    "https://www.quorvane.example/tallyhour/UserManual-en.zip";
 
 // The page about the maker's other products, shown when no browser can be started for them.
 inline constexpr int kOtherSoftwareHelpContext = 10020;

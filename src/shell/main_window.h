@@ -103,6 +103,7 @@ private:
     void Keywordsearch1Click();
     void Tipoftheday1Click();
     void Tallyhourwebpage1Click();
+    void CheckforNewVersion1Click();
     void Quorvanewebsite1Click();
     void Emailfeedback1Click();
     void OtherQuorvanesoftware1Click();

@@ -10,6 +10,7 @@
 #include "platform/mf_string_grid.h"
 #include "shell/about_window.h"
 #include "shell/tips_window.h"
+#include "update/version_check.h"
 
 #include <QApplication>
 
@@ -55,6 +56,12 @@ void TfrmTimeSheet::Tipoftheday1Click()
 void TfrmTimeSheet::Tallyhourwebpage1Click()
 {
     OpenProductPage();
+}
+
+void TfrmTimeSheet::CheckforNewVersion1Click()
+{
+    if (CheckForNewVersion(this))
+        close();
 }
 
 void TfrmTimeSheet::Quorvanewebsite1Click()

@@ -340,7 +340,8 @@ TEST_P(ReportsTree, TheDesignerCommandsSaySoUntilThereIsADesigner)
     EXPECT_EQ(prompter.MessageTexts(), QStringList(3, "The report designer is not available yet."));
 }
 
-// The designer's manual and user guide open from the program's folder when they are installed.
+// The designer's manual and user guide open from the program's folder when they are installed; the
+// missing manual is offered for download (declined here).
 TEST_P(ReportsTree, TheDesignerHelpOpensWhatIsInstalled)
 {
     QTemporaryDir programFolder;
@@ -350,12 +351,16 @@ TEST_P(ReportsTree, TheDesignerHelpOpensWhatIsInstalled)
         const char* command;
         const char* file;
         const char* missing;
-    } cases[] = {{"Customreporting1", "UserManual-en.pdf", "The Report Designer manual is not installed."},
-                 {"ReportDesigner1", "FRUser.chm", "The Report Designer user guide is not installed."}};
+        TMsgResult answer;
+    } cases[] = {{"Customreporting1", "UserManual-en.pdf",
+                  "You need to download the Report Designer manual from the Quorvane web site. This file is "
+                  "about 2.87 MB. Connect to the Internet now?",
+                  idNo},
+                 {"ReportDesigner1", "FRUser.chm", "The Report Designer user guide is not installed.", idOK}};
     for (const auto& c : cases) {
         TRecordingDesktop desktop;
         TRecordingPrompter prompter;
-        prompter.AnswerButton(idOK);
+        prompter.AnswerButton(c.answer);
         auto window = OpenWindow();
         window->findChild<QAction*>(c.command)->trigger();
         EXPECT_EQ(prompter.MessageTexts(), QStringList{c.missing});
