@@ -1,12 +1,9 @@
 #include "support/smtp_test_server.h"
 
-#include "support/test_certificate.h"
+#include "support/ssl_test_server.h"
 
 #include <QElapsedTimer>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QSslSocket>
-#include <QTcpServer>
 
 namespace {
 
@@ -15,18 +12,6 @@ constexpr int kPollMs = 50;
 // A client that expects a greeting on a TLS port says nothing; the server waits longer than any
 // client would before giving up on it.
 constexpr int kHandshakeWaitMs = 30000;
-
-// Hands out TLS-capable sockets, so a conversation can switch to TLS after STARTTLS.
-class TSslTcpServer : public QTcpServer
-{
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto* socket = new QSslSocket(this);
-        socket->setSocketDescriptor(descriptor);
-        addPendingConnection(socket);
-    }
-};
 
 std::optional<QByteArray> ReadLine(QSslSocket& socket)
 {
@@ -181,9 +166,7 @@ bool TSmtpTestServer::StartTls(QSslSocket& socket)
 
 bool TSmtpTestServer::Encrypt(QSslSocket& socket)
 {
-    socket.setLocalCertificate(QSslCertificate(QByteArray(kTestCertificate)));
-    socket.setPrivateKey(QSslKey(QByteArray(kTestPrivateKey), QSsl::Rsa));
-    socket.startServerEncryption();
+    StartTestServerEncryption(socket);
     QElapsedTimer waited;
     waited.start();
     while (!socket.isEncrypted()) {

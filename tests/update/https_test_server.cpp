@@ -1,13 +1,11 @@
 #include "https_test_server.h"
 
-#include "support/test_certificate.h"
+#include "support/ssl_test_server.h"
 
 #include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslSocket>
-#include <QTcpServer>
 
 #include <algorithm>
 
@@ -16,22 +14,9 @@ namespace {
 constexpr int kWaitMs = 5000;
 constexpr int kPollMs = 50;
 
-class TSslTcpServer : public QTcpServer
-{
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto* socket = new QSslSocket(this);
-        socket->setSocketDescriptor(descriptor);
-        addPendingConnection(socket);
-    }
-};
-
 bool Encrypt(QSslSocket& socket)
 {
-    socket.setLocalCertificate(QSslCertificate(QByteArray(kTestCertificate)));
-    socket.setPrivateKey(QSslKey(QByteArray(kTestPrivateKey), QSsl::Rsa));
-    socket.startServerEncryption();
+    StartTestServerEncryption(socket);
     return socket.waitForEncrypted(kWaitMs);
 }
 
