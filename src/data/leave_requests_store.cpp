@@ -12,9 +12,7 @@ TRecordValues ValuesOf(const TLeaveRequest& request)
         {QStringLiteral("DateFrom"), request.DateFrom},
         {QStringLiteral("DateTo"), request.DateTo},
         {QStringLiteral("Reason"), request.Reason.isEmpty() ? NullText() : QVariant(request.Reason)},
-        {QStringLiteral("ApproveDate"), request.ApproveDate.isValid()
-                                            ? QVariant(request.ApproveDate)
-                                            : QVariant(QMetaType(QMetaType::QDate))},
+        {QStringLiteral("ApproveDate"), DateOrNull(request.ApproveDate)},
     };
 }
 

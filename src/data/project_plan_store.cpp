@@ -5,11 +5,6 @@
 
 namespace {
 
-QVariant DateOrNull(const QDate& date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 // The condition on the client column, with its value bound when there is one.
 QString ClientCondition(const QString& clientID, TParams& params)
 {

@@ -91,6 +91,11 @@ QVariant OptionalRef(const QString& id)
     return id.isEmpty() ? NullText() : QVariant(id);
 }
 
+QVariant DateOrNull(const QDate& date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+}
+
 QVariant NullText()
 {
     return QVariant(QMetaType::fromType<QString>());

@@ -58,6 +58,8 @@ bool IsNumberMetaType(int typeId);
 QVariant OptionalRef(const QString& id);
 // A null text value, for columns that are left NULL.
 QVariant NullText();
+// NULL for a date that is not set, else the date.
+QVariant DateOrNull(const QDate& date);
 // A flag column's value: an integer (non-zero is true), a boolean, or the text of either.
 bool FlagOf(const QVariant& value);
 
