@@ -16,6 +16,7 @@
 #include "util/periods.h"
 #include "util/quor_sql.h"
 #include "util/quor_strings.h"
+#include "util/security_levels.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -91,11 +92,6 @@ void SetStatement(TFill& fill, const QString& statement, const TConditions& cond
 bool UserHasDivision()
 {
     return !Config->DivisionID.isEmpty();
-}
-
-bool IsManagerClass(QChar level)
-{
-    return level == u'A' || level == u'M' || level == u'T';
 }
 
 // The two manager levels; an administrator is not limited to his reports.

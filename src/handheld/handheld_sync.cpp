@@ -11,6 +11,7 @@
 #include "util/messages.h"
 #include "util/quor_strings.h"
 #include "util/quor_time.h"
+#include "util/security_levels.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,8 +123,7 @@ THandheldSyncOptions HandheldSyncOptionsOf(const TConfig& config)
     options.DataPath = config.DataPath;
     options.EmployeeID = config.EmployeeID;
     options.LoginID = config.LoginID;
-    const QChar level = config.SecurityLevel;
-    options.ManagerLevel = level == u'A' || level == u'M' || level == u'T';
+    options.ManagerLevel = IsManagerClass(config.SecurityLevel);
     options.LimitProjectsByEmployee = config.LimitProjectsByEmployee;
     options.LimitTasksByEmployee = config.LimitTasksByEmployee;
     return options;

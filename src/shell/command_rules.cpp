@@ -1,13 +1,9 @@
 #include "shell/command_rules.h"
 
 #include "config/config.h"
+#include "util/security_levels.h"
 
 namespace {
-
-bool IsManagerClass(QChar level)
-{
-    return level == u'A' || level == u'M' || level == u'T';
-}
 
 bool IsSecondManager(QChar level)
 {

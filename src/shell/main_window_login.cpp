@@ -13,6 +13,7 @@
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
 #include "util/messages.h"
+#include "util/security_levels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,8 +165,7 @@ void TfrmTimeSheet::RefillSubjectLists()
 
 bool TfrmTimeSheet::IsManagerLevel() const
 {
-    const QChar level = Config->SecurityLevel;
-    return level == u'A' || level == u'M' || level == u'T';
+    return IsManagerClass(Config->SecurityLevel);
 }
 
 void TfrmTimeSheet::ApplyLevelRules()

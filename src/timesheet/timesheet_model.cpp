@@ -4,6 +4,7 @@
 #include "config/localizer.h"
 #include "data/text_limits.h"
 #include "util/quor_time.h"
+#include "util/security_levels.h"
 
 #include <QLocale>
 
@@ -166,8 +167,7 @@ void TTimesheetModel::CloseUnlessAdministrator()
 
 bool TTimesheetModel::IsManagerLevel() const
 {
-    const QChar level = identity_.Level;
-    return level == u'A' || level == u'M' || level == u'T';
+    return IsManagerClass(identity_.Level);
 }
 
 bool TTimesheetModel::IsEditable() const

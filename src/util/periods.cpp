@@ -1,6 +1,7 @@
 #include "util/periods.h"
 
 #include "util/quor_time.h"
+#include "util/security_levels.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ int FirstDayNumber(int startOfWeek)
 QDate CurrentWeekStart(int startOfWeek, const QDate& today)
 {
     return WeekStartDate(FirstDayNumber(startOfWeek), today);
-}
-
-bool IsManagerClass(QChar securityLevel)
-{
-    return securityLevel == 'A' || securityLevel == 'M' || securityLevel == 'T';
 }
 
 // The value of the first run of decimal digits in text; 0 when there is none or it is too long to
