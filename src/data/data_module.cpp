@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "config/localizer.h"
 #include "data/connection.h"
+#include "data/schema_upgrade.h"
 #include "data/shared_options_store.h"
 #include "data/sql.h"
 #include "util/errors.h"
@@ -142,10 +143,25 @@ bool TDM::Connect()
 bool TDM::CheckTables()
 {
     TablesExist = false;
+    schemaVersion_ = 0;
     try {
         TablesExist = Connected() && HasRows(qry1, dialect_.SchemaCheckSql);
+        if (TablesExist)
+            schemaVersion_ = StoredSchemaVersion(Connection());
     } catch (const EDatabaseError&) {
         // A catalogue the check cannot read counts as a database without the tables.
+        TablesExist = false;
+    }
+    if (TablesExist && schemaVersion_ > kSchemaVersion) {
+        TablesExist = false;
+        Disconnect();
+        ErrorMsg = TranslateMsg(QStringLiteral("The database %1 was made by a newer version of Tallyhour "
+                                               "(schema version %2; this version knows up to %3). Install "
+                                               "the newer version to use it."))
+                       .arg(params_.DatabaseName)
+                       .arg(schemaVersion_)
+                       .arg(kSchemaVersion);
+        return false;
     }
     keepConnected_ = TablesExist;
     if (!TablesExist) {
@@ -158,11 +174,45 @@ bool TDM::CheckTables()
     return TablesExist;
 }
 
+bool TDM::SchemaOutdated() const
+{
+    return TablesExist && schemaVersion_ < kSchemaVersion;
+}
+
+bool TDM::BringSchemaUpToDate()
+{
+    if (!SchemaOutdated())
+        return true;
+    const QString question =
+        TranslateMsg(QStringLiteral("The database %1 was made by an older version of Tallyhour. This version "
+                                    "adds to its tables (nothing is removed or changed), so that older "
+                                    "versions on other computers keep working with it.\r\n\r\nBring the "
+                                    "database up to date now?"))
+            .arg(params_.DatabaseName);
+    if (ConfirmMsg(question, mbYesNo) != idYes) {
+        Disconnect();
+        ErrorMsg =
+            TranslateMsg(QStringLiteral("The database %1 must be brought up to date before this version "
+                                        "can use it (or with \"tallyhour-db upgrade\")."))
+                .arg(params_.DatabaseName);
+        return false;
+    }
+    try {
+        UpgradeSchema(Connection(), params_.Protocol);
+    } catch (const EDatabaseError& error) {
+        Disconnect();
+        ErrorMsg = TranslateMsg(QStringLiteral("The database could not be brought up to date:")) +
+                   QStringLiteral("\r\n") + error.Message();
+        return false;
+    }
+    return CheckTables();
+}
+
 bool TDM::ConnectToDB()
 {
     int result = ConnectionSettings(false);
     while (result == 1 && !(Connected() && TablesExist)) {
-        if (!Connect() || !CheckTables())
+        if (!Connect() || !CheckTables() || !BringSchemaUpToDate())
             result = ConnectionSettings(true);
     }
     return Connected();

@@ -67,8 +67,16 @@ public:
     int ConnectionSettings(bool showWindow);
     // Opens the connection; on failure fills ErrorMsg and returns false.
     bool Connect();
-    // Whether table EmployeeTime exists; without it the connection is closed and ErrorMsg says why.
+    // Whether table EmployeeTime exists and the schema is not newer than this program knows; else the
+    // connection is closed and ErrorMsg says why.
     bool CheckTables();
+    // The schema version the last check found, 0 before a check found the tables.
+    int SchemaVersion() const { return schemaVersion_; }
+    // The database holds the tables of an older schema version: it needs the upgrade before use.
+    bool SchemaOutdated() const;
+    // Offers to upgrade an outdated schema and does it when the user agrees. False, with the connection
+    // closed and ErrorMsg saying why, when the schema stays outdated.
+    bool BringSchemaUpToDate();
     // The connection loop: tries, and shows the connection settings after every failure, until the
     // connection and the schema check succeed or the user gives up.
     bool ConnectToDB();
@@ -196,6 +204,7 @@ private:
     // Set once the tables were found, cleared by Disconnect(): a closed connection then was lost.
     bool keepConnected_ = false;
     int reconnections_ = 0;
+    int schemaVersion_ = 0;
     TConnectionParams params_;
     TDialect dialect_;
 };

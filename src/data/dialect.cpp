@@ -128,6 +128,7 @@ TDialect GenericDialect(const QString& protocol)
         d.RowLockSql = kUpdateInPlace;
         // The driver cannot tell the key of an inserted row.
         d.ReturningClause = QStringLiteral(" RETURNING %1");
+        d.SelectedText = QStringLiteral("CAST(%1 AS VARCHAR(%2))");
     } else if (protocol == QLatin1String("sybase")) {
         d.Driver = QStringLiteral("QODBC");
         d.DriverPackage = QStringLiteral("libqt6sql6-odbc and tdsodbc");

@@ -51,6 +51,9 @@ struct TDialect
     // Appended to an INSERT so that it returns the key the database gave the new row (%1 the key
     // column); empty where the driver tells it by lastInsertId instead.
     QString ReturningClause;
+    // A bound text value in a select list (%1 the placeholder, %2 the text's length): Firebird must be
+    // told its type there.
+    QString SelectedText = QStringLiteral("%1");
     // Embedded databases open a file and take no server, port or user.
     bool Embedded = false;
     // The server reads a backslash in a string literal as an escape (MySQL and MariaDB, unless

@@ -32,8 +32,8 @@ TRecordValues ValuesOf(const TEstimate& estimate)
 
 const TRecordTable& EstimatesTable()
 {
-    static const TRecordTable table{
-        QStringLiteral("Estimates"), QStringLiteral("EstimateID"), QStringLiteral("EstimateID"), {}};
+    static const TRecordTable table{QStringLiteral("Estimates"), QStringLiteral("EstimateID"),
+                                    QStringLiteral("EstimateID")};
     return table;
 }
 

@@ -30,8 +30,8 @@ TRecordValues ValuesOf(const TExpense& expense)
 
 const TRecordTable& ExpensesTable()
 {
-    static const TRecordTable table{
-        QStringLiteral("Expenses"), QStringLiteral("ExpenseID"), QStringLiteral("ExpenseID"), {}};
+    static const TRecordTable table{QStringLiteral("Expenses"), QStringLiteral("ExpenseID"),
+                                    QStringLiteral("ExpenseID")};
     return table;
 }
 

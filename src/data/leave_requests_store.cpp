@@ -40,8 +40,8 @@ QDate StoredApproveDate(TDM& dm, const QVariant& id)
 
 const TRecordTable& LeaveRequestsTable()
 {
-    static const TRecordTable table{
-        QStringLiteral("LeaveRequests"), QStringLiteral("ID"), QStringLiteral("ID"), {}};
+    static const TRecordTable table{QStringLiteral("LeaveRequests"), QStringLiteral("ID"),
+                                    QStringLiteral("ID")};
     return table;
 }
 

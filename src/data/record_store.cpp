@@ -1,6 +1,7 @@
 #include "data/record_store.h"
 
 #include "data/data_module.h"
+#include "data/schema_description.h"
 #include "data/write_transaction.h"
 
 #include <QSqlRecord>
@@ -29,26 +30,55 @@ QVariant NewKeyOf(const TRecordTable& table, const TRecordValues& values)
     return QVariant();
 }
 
-// The rows of the table that refer to key through column: their keys.
-QStringList KeysReferringTo(TDM& dm, const TRecordTable& table, const QString& column, const QVariant& key)
+// The dialect's spelling of a table the program names (Oracle reserves "Audit").
+QString TableName(const TDM& dm, const QString& table)
 {
-    TRows rows =
-        Open(dm.qry1,
-             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :key").arg(table.KeyColumn, table.Table, column),
-             {{QStringLiteral(":key"), key}});
-    QStringList keys;
-    while (rows.Next())
-        keys << rows.Text(table.KeyColumn);
-    return keys;
+    if (table.compare(QLatin1String("Audit"), Qt::CaseInsensitive) == 0)
+        return dm.Dialect().AuditTable;
+    return table;
 }
 
-void SetReference(TDM& dm, const TRecordTable& table, const QString& column, const QString& rowKey,
-                  const QVariant& value)
+const TSchemaTable& DescribedTable(const QString& table)
 {
-    Execute(
-        dm.qry1,
-        QStringLiteral("UPDATE %1 SET %2 = :value WHERE %3 = :key").arg(table.Table, column, table.KeyColumn),
-        {{QStringLiteral(":value"), value}, {QStringLiteral(":key"), rowKey}});
+    const TSchemaTable* described = Schema().Table(table);
+    if (!described)
+        throw EDatabaseError(QStringLiteral("The table %1 is not described.").arg(table));
+    return *described;
+}
+
+// A second row like the one under oldKey, under newKey.
+void CopyUnderNewKey(TDM& dm, const TRecordTable& table, const QVariant& oldKey, const QVariant& newKey)
+{
+    QStringList columns;
+    QStringList sources;
+    for (const TSchemaColumn& column : DescribedTable(table.Table).Columns) {
+        const bool isKey = column.Name.compare(table.KeyColumn, Qt::CaseInsensitive) == 0;
+        columns << ColumnName(dm, column.Name);
+        sources << (isKey ? dm.Dialect().SelectedText.arg(QStringLiteral(":newkey")).arg(column.Length)
+                          : ColumnName(dm, column.Name));
+    }
+    Execute(dm.qry1,
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4=:oldkey")
+                .arg(table.Table, columns.join(u','), sources.join(u','), table.KeyColumn),
+            {{QStringLiteral(":newkey"), newKey}, {QStringLiteral(":oldkey"), oldKey}});
+}
+
+// Every column of every table that refers to the key now holds newKey instead of oldKey: the
+// references the database cascades and those it cannot or does not hold.
+void MoveReferences(TDM& dm, const TRecordTable& table, const QVariant& oldKey, const QVariant& newKey)
+{
+    for (const TReferringColumn& referring : Schema().ReferencesTo(table.Table)) {
+        const QString column = referring.Column->Name;
+        Execute(dm.qry1,
+                QStringLiteral("UPDATE %1 SET %2=:newkey WHERE %2=:oldkey")
+                    .arg(TableName(dm, referring.Table->Name), column),
+                {{QStringLiteral(":newkey"), newKey}, {QStringLiteral(":oldkey"), oldKey}});
+    }
+}
+
+bool SameText(const QVariant& a, const QVariant& b)
+{
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
 }
 
 void WriteUpdate(TDM& dm, const TRecordTable& table, const QVariant& oldKey, const TRecordValues& values)
@@ -150,20 +180,25 @@ void UpdateRecordInTransaction(TDM& dm, const TRecordTable& table, const QVarian
     const QVariant newKey = NewKeyOf(table, values);
     const bool renamed = newKey.isValid() && newKey.toString() != oldKey.toString();
     LockRow(dm, table.Table, table.KeyColumn, oldKey);
-    QList<std::pair<QString, QStringList>> carried;
-    if (renamed) {
-        for (const QString& column : table.SelfReferences) {
-            const QStringList referring = KeysReferringTo(dm, table, column, oldKey);
-            for (const QString& rowKey : referring)
-                SetReference(dm, table, column, rowKey, QVariant());
-            carried.append({column, referring});
-        }
+    if (!renamed) {
+        WriteUpdate(dm, table, oldKey, values);
+        return;
     }
-    WriteUpdate(dm, table, oldKey, values);
-    for (const auto& [column, referring] : carried) {
-        for (const QString& rowKey : referring)
-            SetReference(dm, table, column, rowKey == oldKey.toString() ? newKey.toString() : rowKey, newKey);
+    if (SameText(oldKey, newKey)) {
+        // Only the letter case changes. A database that compares keys without regard to case would
+        // find the new key taken by the old one, so the row keeps its place.
+        WriteUpdate(dm, table, oldKey, values);
+        MoveReferences(dm, table, oldKey, newKey);
+        return;
     }
+    // The row moves to its new key before the old one goes, so every reference always points at a
+    // row: this needs no cascade, which some databases lack for some relations and none has for the
+    // references it does not hold as foreign keys.
+    CopyUnderNewKey(dm, table, oldKey, newKey);
+    MoveReferences(dm, table, oldKey, newKey);
+    Execute(dm.qry1, QStringLiteral("DELETE FROM %1 WHERE %2=:oldkey").arg(table.Table, table.KeyColumn),
+            {{QStringLiteral(":oldkey"), oldKey}});
+    WriteUpdate(dm, table, newKey, values);
 }
 
 void DeleteRecord(TDM& dm, const TRecordTable& table, const QVariant& key)

@@ -19,9 +19,6 @@ struct TRecordTable
     QString KeyColumn;
     // The column the existence question reads: "Active", or the key where the table has no flag.
     QString ExistsColumn;
-    // Columns of the same table that refer to its key (an employee's manager). Databases that
-    // cannot cascade a rename within one table refuse it, so a rename carries these itself.
-    QStringList SelfReferences;
 };
 
 // The columns of a record in the order the statements name them.
@@ -50,8 +47,8 @@ void InsertRecord(TDM& dm, const TRecordTable& table, const TRecordValues& value
 // invalid value where the database cannot tell it.
 QVariant InsertNumberedRecord(TDM& dm, const TRecordTable& table, const TRecordValues& values);
 // Writes values over the record whose key is oldKey. When values give the key column a new value
-// the record is renamed: the references the database cascades follow by themselves, the table's
-// own references (SelfReferences) are carried in the same transaction.
+// the record is renamed, and every reference the schema description names for the table's key
+// follows in the same transaction, on every kind of database.
 void UpdateRecord(TDM& dm, const TRecordTable& table, const QVariant& oldKey, const TRecordValues& values);
 void DeleteRecord(TDM& dm, const TRecordTable& table, const QVariant& key);
 

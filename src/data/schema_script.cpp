@@ -1,42 +1,21 @@
 #include "data/schema_script.h"
 
 #include "data/dialect.h"
+#include "data/schema_scripts.h"
 #include "data/sql.h"
 #include "util/errors.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
 
-QString CreationScriptResource(const QString& protocol)
-{
-    const QString p = protocol.toLower();
-    QString kind;
-    if (p == QLatin1String("sqlite"))
-        kind = QStringLiteral("sqlite");
-    else if (p.startsWith(QLatin1String("mysql")))
-        kind = QStringLiteral("mysql");
-    else if (p.startsWith(QLatin1String("postgresql")))
-        kind = QStringLiteral("postgresql");
-    else if (p.startsWith(QLatin1String("firebird")) || p.startsWith(QLatin1String("interbase")))
-        kind = QStringLiteral("firebird");
-    else if (p == QLatin1String("mssql") || p == QLatin1String("ado") || p == QLatin1String("sybase"))
-        kind = QStringLiteral("mssql");
-    else if (p.startsWith(QLatin1String("oracle")))
-        kind = QStringLiteral("oracle");
-    else if (p.startsWith(QLatin1String("db2")))
-        kind = QStringLiteral("db2");
-    return kind.isEmpty() ? QString() : QStringLiteral(":/schema/%1.sql").arg(kind);
-}
-
 QString CreationScriptFor(const QString& protocol)
 {
-    const QString resource = CreationScriptResource(protocol);
-    QFile file(resource);
-    if (resource.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw TError(QStringLiteral("There is no database creation script for the protocol \"%1\".").arg(protocol));
-    return QString::fromUtf8(file.readAll());
+    const std::optional<TScriptKind> kind = ScriptKindForProtocol(protocol);
+    if (!kind)
+        throw TError(
+            QStringLiteral("There is no database creation script for the protocol \"%1\".").arg(protocol));
+    return CreationScript(Schema(), *kind);
 }
 
 QStringList SplitSqlScript(const QString& script)
@@ -63,19 +42,46 @@ QStringList SplitSqlScript(const QString& script)
 
 void RunCreationScript(QSqlDatabase database, const QString& protocol)
 {
-    const QStringList statements = SplitSqlScript(CreationScriptFor(protocol));
-    // Where the database can undo table definitions, a failing script leaves no half-made schema
-    // behind, and one commit instead of one per statement makes an embedded database quick to make.
-    // MySQL/MariaDB commit every definition at once anyway.
-    std::optional<TTransaction> transaction;
-    if (DialectClassOf(protocol) != TDialectClass::MySql)
-        transaction.emplace(database);
-    QSqlQuery query(database);
+    RunSchemaStatements(database, protocol, SplitSqlScript(CreationScriptFor(protocol)));
+}
+
+namespace {
+
+void RunEach(QSqlQuery& query, const QStringList& statements)
+{
     for (const QString& statement : statements) {
         if (!query.exec(statement))
-            throw EDatabaseError(QStringLiteral("%1\nStatement: %2").arg(query.lastError().text(), statement));
+            throw EDatabaseError(
+                QStringLiteral("%1\nStatement: %2").arg(query.lastError().text(), statement));
         query.finish();
     }
-    if (transaction)
-        transaction->Commit();
+}
+
+bool AddsRows(const QString& statement)
+{
+    return statement.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void RunSchemaStatements(QSqlDatabase database, const QString& protocol, const QStringList& statements)
+{
+    QStringList definitions;
+    QStringList rows;
+    for (const QString& statement : statements)
+        (AddsRows(statement) ? rows : definitions).append(statement);
+    QSqlQuery query(database);
+    {
+        // Where the database can undo table definitions, a failing script leaves no half-made schema
+        // behind, and one commit instead of one per statement makes an embedded database quick to
+        // make. MySQL/MariaDB commit every definition at once anyway.
+        std::optional<TTransaction> transaction;
+        if (DialectClassOf(protocol) != TDialectClass::MySql)
+            transaction.emplace(database);
+        RunEach(query, definitions);
+        if (transaction)
+            transaction->Commit();
+    }
+    // Firebird cannot use a table in the transaction that defines it.
+    RunEach(query, rows);
 }

@@ -1,10 +1,11 @@
-// The data manager's tables as the creation scripts make them.
+// The data manager's tables, read from the schema description.
 
 #include "data/table_columns.h"
 
 #include "data/data_module.h"
 #include "data/lookup_list.h"
 #include "data/record_store.h"
+#include "data/schema_description.h"
 #include "data/sql.h"
 
 #include <QSqlDatabase>
@@ -16,265 +17,118 @@ namespace {
 
 using K = TColumnKind;
 
-TColumnInfo Column(const QString& name, TColumnKind kind, int length = 0)
+// The data manager's list entry of each table it shows, in the list's order, and the tables its form
+// page opens for its pull-down lists.
+struct TShownTable
+{
+    QString Table;
+    QString Entry;
+    QStringList LookupTables;
+};
+
+const QString kEmployees = QStringLiteral("Employees");
+const QString kClients = QStringLiteral("Clients");
+const QString kProjects = QStringLiteral("Projects");
+const QString kTasks = QStringLiteral("Tasks");
+const QString kDivisions = QStringLiteral("Divisions");
+const QStringList kPeopleAndAccounts = {kEmployees, kClients, kProjects, kTasks};
+
+const QList<TShownTable>& ShownTables()
+{
+    static const QList<TShownTable> tables = {
+        {QStringLiteral("Actions"), QStringLiteral("Actions"), {}},
+        {QStringLiteral("Audit"), QStringLiteral("Audit"), {kEmployees}},
+        {kClients, QStringLiteral("Clients"), {}},
+        {kDivisions, QStringLiteral("Divisions"), {kEmployees}},
+        {kEmployees, QStringLiteral("Employees"), {kDivisions}},
+        {QStringLiteral("EmployeeProjects"), QStringLiteral("Employee Projects"), {kEmployees, kProjects}},
+        {QStringLiteral("EmployeeTasks"), QStringLiteral("Employee Tasks"), {kEmployees, kTasks}},
+        {QStringLiteral("EmployeeTime"), QStringLiteral("Employee Time"), kPeopleAndAccounts},
+        {QStringLiteral("EmployeeTimeArchive"), QStringLiteral("Employee Time Archive"), kPeopleAndAccounts},
+        {QStringLiteral("Equipment"), QStringLiteral("Equipment"), {kEmployees}},
+        {QStringLiteral("EquipmentTime"),
+         QStringLiteral("Equipment Time"),
+         {QStringLiteral("Equipment"), kClients, kProjects, kTasks}},
+        {QStringLiteral("Estimates"), QStringLiteral("Estimates"), kPeopleAndAccounts},
+        {QStringLiteral("Expenses"), QStringLiteral("Expenses"),
+         kPeopleAndAccounts + QStringList{QStringLiteral("ExpenseTypes")}},
+        {QStringLiteral("ExpenseTypes"), QStringLiteral("Expense Types"), {}},
+        {QStringLiteral("Holidays"), QStringLiteral("Holidays"), {kDivisions}},
+        {QStringLiteral("Invoices"), QStringLiteral("Invoices"), {kClients}},
+        {QStringLiteral("LeaveRequests"), QStringLiteral("Leave Requests"), {}},
+        {QStringLiteral("Phases"), QStringLiteral("Phases"), {kTasks}},
+        {kProjects, QStringLiteral("Projects"), {kClients, kDivisions}},
+        {kTasks, QStringLiteral("Tasks"), {kProjects}},
+        {QStringLiteral("Users"), QStringLiteral("Users"), {}},
+    };
+    return tables;
+}
+
+TColumnKind KindOf(const TSchemaColumn& column)
+{
+    switch (column.Use) {
+    case TColumnUse::Level:
+        return K::Level;
+    case TColumnUse::BillingType:
+        return K::BillingType;
+    case TColumnUse::Lines:
+        return K::LongText;
+    case TColumnUse::Plain:
+        break;
+    }
+    switch (column.Kind) {
+    case TStoredKind::Key:
+        return K::KeyText;
+    case TStoredKind::Text:
+        return K::Text;
+    case TStoredKind::LongText:
+        return K::LongText;
+    case TStoredKind::Number:
+        return K::Number;
+    case TStoredKind::Integer:
+        return K::Integer;
+    case TStoredKind::Flag:
+        return K::Flag;
+    case TStoredKind::Date:
+        return K::Date;
+    case TStoredKind::DateTime:
+        return K::DateTime;
+    case TStoredKind::AutoNumber:
+        return K::AutoNumber;
+    }
+    return K::Text;
+}
+
+TColumnReference ReferenceOf(const TSchemaColumn& column)
+{
+    if (!column.IsReference())
+        return {};
+    const TSchemaTable* target = Schema().Table(column.Reference.Table);
+    return {target->Name, target->KeyColumn(), target->NameColumn,
+            column.Reference.AdministratorsAndManagersOnly};
+}
+
+TColumnInfo ColumnOf(const TSchemaColumn& stored)
 {
     TColumnInfo column;
-    column.Name = name;
-    column.Kind = kind;
-    column.Length = length;
+    column.Name = stored.Name;
+    column.Kind = KindOf(stored);
+    column.Length = stored.Use == TColumnUse::BillingType ? stored.MaxValue : stored.Length;
+    column.Default = stored.Default;
+    column.Reference = ReferenceOf(stored);
     return column;
 }
-
-TColumnInfo Key(const QString& name, int length = 15)
-{
-    return Column(name, K::KeyText, length);
-}
-
-TColumnInfo Text(const QString& name, int length)
-{
-    return Column(name, K::Text, length);
-}
-
-TColumnInfo Number(const QString& name)
-{
-    return Column(name, K::Number);
-}
-
-TColumnInfo Integer(const QString& name)
-{
-    return Column(name, K::Integer);
-}
-
-TColumnInfo Date(const QString& name)
-{
-    return Column(name, K::Date);
-}
-
-TColumnInfo DateTime(const QString& name)
-{
-    return Column(name, K::DateTime);
-}
-
-TColumnInfo AutoNumber(const QString& name)
-{
-    return Column(name, K::AutoNumber);
-}
-
-TColumnInfo Flag(const QString& name, int initial)
-{
-    TColumnInfo column = Column(name, K::Flag);
-    column.Default = initial;
-    return column;
-}
-
-TColumnInfo BillingType(int maxValue)
-{
-    TColumnInfo column = Column(QStringLiteral("BillingType"), K::BillingType, maxValue);
-    column.Default = 0;
-    return column;
-}
-
-TColumnReference To(const QString& table, const QString& key, const QString& name)
-{
-    return {table, key, name, false};
-}
-
-TColumnReference ToEmployees()
-{
-    return To(QStringLiteral("Employees"), QStringLiteral("EmployeeID"), QStringLiteral("Name"));
-}
-TColumnReference ToClients()
-{
-    return To(QStringLiteral("Clients"), QStringLiteral("ClientID"), QStringLiteral("Name"));
-}
-TColumnReference ToProjects()
-{
-    return To(QStringLiteral("Projects"), QStringLiteral("ProjectID"), QStringLiteral("Description"));
-}
-TColumnReference ToTasks()
-{
-    return To(QStringLiteral("Tasks"), QStringLiteral("TaskID"), QStringLiteral("Description"));
-}
-TColumnReference ToPhases()
-{
-    return To(QStringLiteral("Phases"), QStringLiteral("PhaseID"), QStringLiteral("Description"));
-}
-TColumnReference ToActions()
-{
-    return To(QStringLiteral("Actions"), QStringLiteral("ActionID"), QStringLiteral("Description"));
-}
-TColumnReference ToDivisions()
-{
-    return To(QStringLiteral("Divisions"), QStringLiteral("DivisionID"), QStringLiteral("Description"));
-}
-TColumnReference ToEquipment()
-{
-    return To(QStringLiteral("Equipment"), QStringLiteral("EquipmentID"), QStringLiteral("Description"));
-}
-TColumnReference ToExpenseTypes()
-{
-    return To(QStringLiteral("ExpenseTypes"), QStringLiteral("ExpenseType"), QStringLiteral("Description"));
-}
-
-TColumnInfo Refers(TColumnInfo column, const TColumnReference& reference)
-{
-    column.Reference = reference;
-    return column;
-}
-
-// A text column of 15 characters that holds a key of another table.
-TColumnInfo RefText(const QString& name, const TColumnReference& reference)
-{
-    return Refers(Text(name, 15), reference);
-}
-
-TTableInfo Table(const QString& table, const QString& entry, const QList<TColumnInfo>& columns,
-                 const QStringList& lookups = {})
-{
-    return {table, entry, columns, lookups};
-}
-
-// The columns the three time tables share; the first reference is the employee or the equipment.
-QList<TColumnInfo> TimeColumns(const TColumnInfo& subject)
-{
-    return {AutoNumber(QStringLiteral("ID")),
-            subject,
-            Date(QStringLiteral("WorkDate")),
-            RefText(QStringLiteral("ClientID"), ToClients()),
-            RefText(QStringLiteral("ProjectID"), ToProjects()),
-            RefText(QStringLiteral("TaskID"), ToTasks()),
-            RefText(QStringLiteral("PhaseID"), ToPhases()),
-            RefText(QStringLiteral("ActionID"), ToActions()),
-            Number(QStringLiteral("Hours")),
-            Column(QStringLiteral("Comments"), K::LongText, 1000),
-            Flag(QStringLiteral("Submitted"), 0),
-            Flag(QStringLiteral("Approved"), 0),
-            Flag(QStringLiteral("ProjectApproved"), 0),
-            BillingType(3),
-            Text(QStringLiteral("Invoice"), 10),
-            Flag(QStringLiteral("Archived"), 0)};
-}
-
-const QStringList kPeopleAndAccounts = {QStringLiteral("Employees"), QStringLiteral("Clients"),
-                                        QStringLiteral("Projects"), QStringLiteral("Tasks")};
 
 std::vector<TTableInfo> BuildTables()
 {
-    const QString employeeID = QStringLiteral("EmployeeID");
-    TColumnReference administrators = ToEmployees();
-    administrators.AdministratorsAndManagersOnly = true;
-    TColumnInfo level = Column(QStringLiteral("Level"), K::Level, 1);
-    TColumnInfo employeeBilling = Column(QStringLiteral("Type"), K::BillingType, 1);
-
-    return {
-        Table(QStringLiteral("Actions"), QStringLiteral("Actions"),
-              {Key(QStringLiteral("ActionID")), Text(QStringLiteral("Description"), 25),
-               Number(QStringLiteral("Rate")), Flag(QStringLiteral("Active"), 1)}),
-        Table(QStringLiteral("Audit"), QStringLiteral("Audit"),
-              {RefText(employeeID, ToEmployees()), Text(QStringLiteral("LoginID"), 30),
-               Date(QStringLiteral("TimesheetDate")), DateTime(QStringLiteral("ModifyDate")),
-               Text(QStringLiteral("State"), 100)},
-              {QStringLiteral("Employees")}),
-        Table(QStringLiteral("Clients"), QStringLiteral("Clients"),
-              {Key(QStringLiteral("ClientID")), Text(QStringLiteral("Name"), 50),
-               Text(QStringLiteral("Contact"), 50), Text(QStringLiteral("Address1"), 20),
-               Text(QStringLiteral("Address2"), 20), Text(QStringLiteral("City"), 15),
-               Text(QStringLiteral("State"), 15), Text(QStringLiteral("Country"), 15),
-               Text(QStringLiteral("Postal"), 15), Text(QStringLiteral("EMail"), 50),
-               Text(QStringLiteral("Web"), 50), Text(QStringLiteral("Phone"), 20),
-               Text(QStringLiteral("Fax"), 20), Number(QStringLiteral("Rate")),
-               Flag(QStringLiteral("Active"), 1), Flag(QStringLiteral("AllowOvertime"), 0)}),
-        Table(QStringLiteral("Divisions"), QStringLiteral("Divisions"),
-              {Key(QStringLiteral("DivisionID")), Text(QStringLiteral("Description"), 25),
-               RefText(QStringLiteral("AdminID"), administrators)},
-              {QStringLiteral("Employees")}),
-        Table(QStringLiteral("Employees"), QStringLiteral("Employees"),
-              {Key(employeeID), Text(QStringLiteral("Name"), 25),
-               RefText(QStringLiteral("DivisionID"), ToDivisions()), Text(QStringLiteral("ShiftID"), 10),
-               Number(QStringLiteral("Rate")), Text(QStringLiteral("Password"), 128), level,
-               Text(QStringLiteral("EMail"), 50), RefText(QStringLiteral("Manager"), ToEmployees()),
-               employeeBilling, Number(QStringLiteral("BankedTime")), Number(QStringLiteral("HolidayTime")),
-               Text(QStringLiteral("DeptNo"), 20), Flag(QStringLiteral("Active"), 1)},
-              {QStringLiteral("Divisions")}),
-        Table(QStringLiteral("EmployeeProjects"), QStringLiteral("Employee Projects"),
-              {Refers(Key(employeeID), ToEmployees()), Refers(Key(QStringLiteral("ProjectID")), ToProjects()),
-               Number(QStringLiteral("Rate"))},
-              {QStringLiteral("Employees"), QStringLiteral("Projects")}),
-        Table(QStringLiteral("EmployeeTasks"), QStringLiteral("Employee Tasks"),
-              {Refers(Key(employeeID), ToEmployees()), Refers(Key(QStringLiteral("TaskID")), ToTasks()),
-               Number(QStringLiteral("Rate"))},
-              {QStringLiteral("Employees"), QStringLiteral("Tasks")}),
-        Table(QStringLiteral("EmployeeTime"), QStringLiteral("Employee Time"),
-              TimeColumns(RefText(employeeID, ToEmployees())), kPeopleAndAccounts),
-        Table(QStringLiteral("EmployeeTimeArchive"), QStringLiteral("Employee Time Archive"),
-              TimeColumns(RefText(employeeID, ToEmployees())), kPeopleAndAccounts),
-        Table(QStringLiteral("Equipment"), QStringLiteral("Equipment"),
-              {Key(QStringLiteral("EquipmentID")), Text(QStringLiteral("Description"), 40),
-               Text(QStringLiteral("ShortDescription"), 20), Integer(QStringLiteral("Type")),
-               Text(QStringLiteral("Reference"), 6), Number(QStringLiteral("Rate")),
-               Text(QStringLiteral("LicenseNumber"), 7), RefText(employeeID, ToEmployees()),
-               Text(QStringLiteral("SerialNumber"), 20), Text(QStringLiteral("Location"), 30),
-               Date(QStringLiteral("PurchaseDate")), Flag(QStringLiteral("Active"), 1)},
-              {QStringLiteral("Employees")}),
-        Table(QStringLiteral("EquipmentTime"), QStringLiteral("Equipment Time"),
-              TimeColumns(RefText(QStringLiteral("EquipmentID"), ToEquipment())),
-              {QStringLiteral("Equipment"), QStringLiteral("Clients"), QStringLiteral("Projects"),
-               QStringLiteral("Tasks")}),
-        Table(QStringLiteral("Estimates"), QStringLiteral("Estimates"),
-              {AutoNumber(QStringLiteral("EstimateID")), Text(QStringLiteral("Description"), 15),
-               RefText(employeeID, ToEmployees()), RefText(QStringLiteral("ClientID"), ToClients()),
-               RefText(QStringLiteral("ProjectID"), ToProjects()),
-               RefText(QStringLiteral("TaskID"), ToTasks()), Number(QStringLiteral("EstHrs")),
-               Number(QStringLiteral("ActHrs")), Number(QStringLiteral("EstCost")),
-               Number(QStringLiteral("ActCost")), Date(QStringLiteral("EstStart")),
-               Date(QStringLiteral("EstFinish")), Date(QStringLiteral("ActStart")),
-               Date(QStringLiteral("ActFinish")), Integer(QStringLiteral("Priority")),
-               Integer(QStringLiteral("Status"))},
-              kPeopleAndAccounts),
-        Table(QStringLiteral("Expenses"), QStringLiteral("Expenses"),
-              {AutoNumber(QStringLiteral("ExpenseID")), Text(QStringLiteral("Description"), 50),
-               RefText(QStringLiteral("ProjectID"), ToProjects()),
-               RefText(QStringLiteral("TaskID"), ToTasks()), RefText(QStringLiteral("ClientID"), ToClients()),
-               RefText(employeeID, ToEmployees()), Text(QStringLiteral("Invoice"), 10),
-               Number(QStringLiteral("Amount")), Date(QStringLiteral("ExpenseDate")),
-               RefText(QStringLiteral("ExpenseType"), ToExpenseTypes())},
-              kPeopleAndAccounts + QStringList{QStringLiteral("ExpenseTypes")}),
-        Table(QStringLiteral("ExpenseTypes"), QStringLiteral("Expense Types"),
-              {Key(QStringLiteral("ExpenseType")), Text(QStringLiteral("Description"), 30)}),
-        Table(QStringLiteral("Holidays"), QStringLiteral("Holidays"),
-              {Date(QStringLiteral("HolidayDate")), Text(QStringLiteral("Holiday"), 50),
-               RefText(QStringLiteral("DivisionID"), ToDivisions())},
-              {QStringLiteral("Divisions")}),
-        Table(QStringLiteral("Invoices"), QStringLiteral("Invoices"),
-              {Key(QStringLiteral("Invoice"), 10), RefText(QStringLiteral("ClientID"), ToClients()),
-               Date(QStringLiteral("InvoiceDate")), Date(QStringLiteral("PaidDate")),
-               Flag(QStringLiteral("Paid"), 0)},
-              {QStringLiteral("Clients")}),
-        Table(QStringLiteral("LeaveRequests"), QStringLiteral("Leave Requests"),
-              {AutoNumber(QStringLiteral("ID")), RefText(employeeID, ToEmployees()),
-               Date(QStringLiteral("DateFrom")), Date(QStringLiteral("DateTo")),
-               Column(QStringLiteral("Reason"), K::LongText, 255), Date(QStringLiteral("ApproveDate"))}),
-        Table(QStringLiteral("Phases"), QStringLiteral("Phases"),
-              {Key(QStringLiteral("PhaseID")), Text(QStringLiteral("Description"), 25),
-               Number(QStringLiteral("Rate")), RefText(QStringLiteral("TaskID"), ToTasks()),
-               Flag(QStringLiteral("Active"), 1)},
-              {QStringLiteral("Tasks")}),
-        // DivisionID may hold "All", so it is a plain text here as in the database.
-        Table(QStringLiteral("Projects"), QStringLiteral("Projects"),
-              {Key(QStringLiteral("ProjectID")), Text(QStringLiteral("Description"), 40),
-               Number(QStringLiteral("Rate")), RefText(QStringLiteral("ClientID"), ToClients()),
-               RefText(QStringLiteral("DivisionID"), ToDivisions()), Number(QStringLiteral("DepositHours")),
-               Flag(QStringLiteral("Active"), 1)},
-              {QStringLiteral("Clients"), QStringLiteral("Divisions")}),
-        Table(QStringLiteral("Tasks"), QStringLiteral("Tasks"),
-              {Key(QStringLiteral("TaskID")), Text(QStringLiteral("Description"), 25),
-               Number(QStringLiteral("Rate")), RefText(QStringLiteral("ProjectID"), ToProjects()),
-               Flag(QStringLiteral("Active"), 1)},
-              {QStringLiteral("Projects")}),
-        Table(QStringLiteral("Users"), QStringLiteral("Users"),
-              {Key(QStringLiteral("LoginID"), 30), DateTime(QStringLiteral("LastIn")),
-               DateTime(QStringLiteral("LastOut")), Number(QStringLiteral("Rate"))}),
-    };
+    std::vector<TTableInfo> tables;
+    for (const TShownTable& shown : ShownTables()) {
+        TTableInfo table{shown.Table, shown.Entry, {}, shown.LookupTables};
+        for (const TSchemaColumn& column : Schema().Table(shown.Table)->Columns)
+            table.Columns.append(ColumnOf(column));
+        tables.push_back(table);
+    }
+    return tables;
 }
 
 } // namespace

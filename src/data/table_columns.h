@@ -1,8 +1,7 @@
 #pragma once
 // The data manager's description of the tables it shows: for each table, in the order of the table
 // list, its list entry, its columns with their kinds, what each reference column points at, and the
-// tables its form page opens for its pull-down lists. It mirrors the creation scripts; a test
-// compares it with every database kind's columns.
+// tables its form page opens for its pull-down lists. The columns come from the schema description.
 
 #include <QList>
 #include <QString>
@@ -72,7 +71,6 @@ struct TTableInfo
 const std::vector<TTableInfo>& DataManagerTables();
 // The table of that name, without regard to case; nullptr when the list has none.
 const TTableInfo* FindTable(const QString& name);
-
 
 // Fills list with the rows of the referenced table (key and describing column, by key), after an
 // empty item when blank. Throws EDatabaseError.

@@ -3,7 +3,7 @@
 // instead of being cut short by the database (MariaDB without a strict mode, Qt's Firebird driver)
 // or, in a search, compared after such a cut with another row's value.
 //
-// Lengths are counted in characters (Unicode code points), as the creation scripts declare them.
+// Lengths are counted in characters (Unicode code points), as the schema description declares them.
 
 #include <QString>
 

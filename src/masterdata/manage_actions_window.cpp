@@ -10,7 +10,7 @@ TRecordWindowDescriptor ActionsDescriptor()
     TRecordWindowDescriptor window;
     window.ObjectName = QStringLiteral("frmManageActions");
     window.Caption = QStringLiteral("Manage Actions");
-    window.Table = {QStringLiteral("Actions"), QStringLiteral("ActionID"), QStringLiteral("Active"), {}};
+    window.Table = {QStringLiteral("Actions"), QStringLiteral("ActionID"), QStringLiteral("Active")};
     window.ListName = QStringLiteral("cboAction");
     window.KeyEditName = QStringLiteral("edtActionID");
     window.KeyLabelName = QStringLiteral("lblActionID");

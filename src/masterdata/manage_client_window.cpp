@@ -18,7 +18,7 @@ TRecordWindowDescriptor ClientDescriptor()
     TRecordWindowDescriptor window;
     window.ObjectName = QStringLiteral("frmManageClient");
     window.Caption = QStringLiteral("Manage Clients");
-    window.Table = {kTable, QStringLiteral("ClientID"), QStringLiteral("Active"), {}};
+    window.Table = {kTable, QStringLiteral("ClientID"), QStringLiteral("Active")};
     window.ListName = QStringLiteral("cboClient");
     window.KeyEditName = QStringLiteral("edtClientID");
     window.KeyLabelName = QStringLiteral("lblClient");

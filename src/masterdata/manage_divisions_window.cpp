@@ -10,8 +10,7 @@ TRecordWindowDescriptor DivisionsDescriptor()
     TRecordWindowDescriptor window;
     window.ObjectName = QStringLiteral("frmManageDivisions");
     window.Caption = QStringLiteral("Manage Divisions");
-    window.Table = {
-        QStringLiteral("Divisions"), QStringLiteral("DivisionID"), QStringLiteral("DivisionID"), {}};
+    window.Table = {QStringLiteral("Divisions"), QStringLiteral("DivisionID"), QStringLiteral("DivisionID")};
     window.ListName = QStringLiteral("cboDivision");
     window.KeyEditName = QStringLiteral("edtDivisionID");
     window.KeyLabelName = QStringLiteral("lblDivisionID");

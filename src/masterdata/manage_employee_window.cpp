@@ -24,9 +24,7 @@ TRecordWindowDescriptor EmployeeDescriptor()
     TRecordWindowDescriptor window;
     window.ObjectName = QStringLiteral("frmManageEmployee");
     window.Caption = QStringLiteral("Manage Employees");
-    // Renaming a manager carries his employees' Manager along; MariaDB cannot cascade it itself.
-    window.Table = {
-        kTable, QStringLiteral("EmployeeID"), QStringLiteral("Active"), {QStringLiteral("Manager")}};
+    window.Table = {kTable, QStringLiteral("EmployeeID"), QStringLiteral("Active")};
     window.ListName = QStringLiteral("cboEmployee");
     window.KeyEditName = QStringLiteral("edtEmployeeID");
     window.KeyLabelName = QStringLiteral("lblEmployeeID");

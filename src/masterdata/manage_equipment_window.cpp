@@ -11,7 +11,7 @@ TRecordWindowDescriptor EquipmentDescriptor()
     TRecordWindowDescriptor window;
     window.ObjectName = QStringLiteral("frmManageEquipment");
     window.Caption = QStringLiteral("Manage Equipment");
-    window.Table = {QStringLiteral("Equipment"), QStringLiteral("EquipmentID"), QStringLiteral("Active"), {}};
+    window.Table = {QStringLiteral("Equipment"), QStringLiteral("EquipmentID"), QStringLiteral("Active")};
     window.ListName = QStringLiteral("cboEquipment");
     window.KeyEditName = QStringLiteral("edtEquipmentID");
     window.KeyLabelName = QStringLiteral("lblEquipmentID");

@@ -9,8 +9,8 @@ TRecordWindowDescriptor ExpenseTypesDescriptor()
     TRecordWindowDescriptor window;
     window.ObjectName = QStringLiteral("frmManageExpenseTypes");
     window.Caption = QStringLiteral("Manage Expense Types");
-    window.Table = {
-        QStringLiteral("ExpenseTypes"), QStringLiteral("ExpenseType"), QStringLiteral("ExpenseType"), {}};
+    window.Table = {QStringLiteral("ExpenseTypes"), QStringLiteral("ExpenseType"),
+                    QStringLiteral("ExpenseType")};
     window.ListName = QStringLiteral("cboExpenseType");
     window.KeyEditName = QStringLiteral("edtExpenseType");
     window.KeyLabelName = QStringLiteral("lblExpenseType");

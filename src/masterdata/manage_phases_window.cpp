@@ -16,7 +16,7 @@ TRecordWindowDescriptor PhasesDescriptor()
     TRecordWindowDescriptor window;
     window.ObjectName = QStringLiteral("frmManagePhases");
     window.Caption = QStringLiteral("Manage Phases");
-    window.Table = {kTable, QStringLiteral("PhaseID"), QStringLiteral("Active"), {}};
+    window.Table = {kTable, QStringLiteral("PhaseID"), QStringLiteral("Active")};
     window.ListName = QStringLiteral("cboPhase");
     window.KeyEditName = QStringLiteral("edtPhaseID");
     window.KeyLabelName = QStringLiteral("lblPhaseID");

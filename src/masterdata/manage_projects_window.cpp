@@ -16,7 +16,7 @@ TRecordWindowDescriptor ProjectsDescriptor()
     TRecordWindowDescriptor window;
     window.ObjectName = QStringLiteral("frmManageProjects");
     window.Caption = QStringLiteral("Manage Projects");
-    window.Table = {kTable, QStringLiteral("ProjectID"), QStringLiteral("Active"), {}};
+    window.Table = {kTable, QStringLiteral("ProjectID"), QStringLiteral("Active")};
     window.ListName = QStringLiteral("cboProject");
     window.KeyEditName = QStringLiteral("edtProjectID");
     window.KeyLabelName = QStringLiteral("lblProjectID");

@@ -16,7 +16,7 @@ TRecordWindowDescriptor TasksDescriptor()
     TRecordWindowDescriptor window;
     window.ObjectName = QStringLiteral("frmManageTasks");
     window.Caption = QStringLiteral("Manage Tasks");
-    window.Table = {kTable, QStringLiteral("TaskID"), QStringLiteral("Active"), {}};
+    window.Table = {kTable, QStringLiteral("TaskID"), QStringLiteral("Active")};
     window.ListName = QStringLiteral("cboTask");
     window.KeyEditName = QStringLiteral("edtTaskID");
     window.KeyLabelName = QStringLiteral("lblTaskID");

@@ -1,10 +1,12 @@
-// tallyhour-db: creates a Tallyhour database from its creation script, loads the demo organisation
-// into it, sets a newcomer's computer up with the SQLite demo on the first run, and runs the data
-// manager's exports, archiving and project plan exchange for scheduled jobs.
+// tallyhour-db: creates a Tallyhour database from its creation script, brings an older one up to
+// date, loads the demo organisation into it, sets a newcomer's computer up with the SQLite demo on the first
+// run, and runs the data manager's exports, archiving and project plan exchange for scheduled jobs.
 #include "common/tool_support.h"
 #include "config/config.h"
 #include "data/database_admin.h"
 #include "data/dialect.h"
+#include "data/schema_scripts.h"
+#include "data/schema_upgrade.h"
 #include "data/table_select.h"
 #include "data/time_archive.h"
 #include "datamanager/csv_file.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <cstdio>
 #include <memory>
@@ -38,6 +41,13 @@ runs the data manager's exports, archiving and project plan exchange for schedul
 Commands:
   create      make a new, empty database of the chosen kind with its creation script
   demo        fill a database just made by "create" with the demo organisation
+  upgrade     bring a database made by an older version of Tallyhour up to date: add the
+              tables, columns, indexes and relations the newer version brought (nothing is
+              removed or changed, so older versions on other computers keep working with it)
+  creation-script --kind KIND [--output FILE]
+              write the creation script of a database kind (sqlite, postgresql, mysql,
+              firebird, mssql, oracle, db2) to standard output or a file, for a database
+              administrator who makes the database with the server's own tools
   setup-demo  first run: make the SQLite demo database in the data folder and point this
               computer's settings at it; does nothing once the settings exist
   export-csv  (--table NAME | --sql-file FILE) --output FILE
@@ -96,9 +106,9 @@ Examples:
   tallyhour-db archive --protocol sqlite --database ~/tallyhour.db --before 2024-01-01
   tallyhour-db import-plan --protocol sqlite --database ~/tallyhour.db --file plan.xml)";
 
-const QString kCommandNames =
-    QStringLiteral("create, demo, setup-demo, export-csv, export-qbxml, export-iif, archive, import-plan or "
-                   "export-plan");
+const QString kCommandNames = QStringLiteral("create, demo, upgrade, creation-script, setup-demo, "
+                                             "export-csv, export-qbxml, export-iif, archive, import-plan or "
+                                             "export-plan");
 
 struct TOptions
 {
@@ -129,10 +139,16 @@ struct TOptions
                             QStringLiteral("file")};
     QCommandLineOption Project{QStringLiteral("project"),
                                QStringLiteral("export-plan: the ID of the project."), QStringLiteral("id")};
+    QCommandLineOption Kind{QStringLiteral("kind"),
+                            QStringLiteral("creation-script: the kind of database the script is for."),
+                            QStringLiteral("kind")};
 
     QList<QCommandLineOption> Connection() const { return ConnectionOptions.All(); }
     QList<QCommandLineOption> DemoSize() const { return {Employees, Weeks, Projects, Clients, Today}; }
-    QList<QCommandLineOption> Exchange() const { return {Table, SqlFile, Output, Before, File, Project}; }
+    QList<QCommandLineOption> Exchange() const
+    {
+        return {Table, SqlFile, Output, Before, File, Project, Kind};
+    }
 };
 
 TDemoSize ReadDemoSize(const QCommandLineParser& parser, const TOptions& options)
@@ -230,7 +246,8 @@ int SetUpDemo(const QCommandLineParser& parser, const TOptions& options)
 class TConnectedRun
 {
 public:
-    explicit TConnectedRun(TConnectionParams params)
+    // A run that upgrades the schema works on an outdated one; every other run refuses it.
+    explicit TConnectedRun(TConnectionParams params, bool upgrading = false)
     {
         // A database file is named from where the tool is called, not from the data folder.
         if (DialectFor(params.Protocol).Embedded)
@@ -239,6 +256,10 @@ public:
         dataModule_ = std::make_unique<TProcessDataModule>(*process_.Config, params);
         if (!DM->Connect() || !DM->CheckTables())
             throw TError(DM->ErrorMsg);
+        if (DM->SchemaOutdated() && !upgrading)
+            throw TError(
+                QStringLiteral("The database was made by an older version of Tallyhour: bring it up to "
+                               "date with \"tallyhour-db upgrade\" first."));
     }
 
     TConfig& Config() { return *process_.Config; }
@@ -248,6 +269,48 @@ private:
     TProcessConfig process_;
     std::unique_ptr<TProcessDataModule> dataModule_;
 };
+
+int Upgrade(const QCommandLineParser& parser, const TOptions& options)
+{
+    RefuseOtherOptions(parser, options, {}, QStringLiteral("upgrade"));
+    const TConnectionParams params = ReadConnection(parser, options.ConnectionOptions);
+    TConnectedRun run(params, true);
+    TDM& dm = run.DataModule();
+    const int before = dm.SchemaVersion();
+    if (!dm.SchemaOutdated()) {
+        PrintLine(stdout, QStringLiteral("The database \"%1\" is up to date (schema version %2).")
+                              .arg(params.DatabaseName)
+                              .arg(before));
+        return 0;
+    }
+    UpgradeSchema(dm.Connection(), params.Protocol);
+    PrintLine(stdout, QStringLiteral("Brought the database \"%1\" from schema version %2 to %3.")
+                          .arg(params.DatabaseName)
+                          .arg(before)
+                          .arg(StoredSchemaVersion(dm.Connection())));
+    return 0;
+}
+
+int WriteCreationScript(const QCommandLineParser& parser, const TOptions& options)
+{
+    RefuseOptions(parser, options.Connection(), QStringLiteral("creation-script"));
+    RefuseOtherOptions(parser, options, {options.Kind, options.Output}, QStringLiteral("creation-script"));
+    const QString kindName = Required(parser, options.Kind);
+    const std::optional<TScriptKind> kind = ScriptKindNamed(kindName);
+    if (!kind)
+        throw EUsageError(QStringLiteral("--kind must be one of sqlite, postgresql, mysql, firebird, mssql, "
+                                         "oracle, db2; not \"%1\".")
+                              .arg(kindName));
+    const QByteArray script = CreationScript(Schema(), *kind).toUtf8();
+    if (!parser.isSet(options.Output)) {
+        std::fwrite(script.constData(), 1, static_cast<size_t>(script.size()), stdout);
+        return 0;
+    }
+    QSaveFile file(Required(parser, options.Output));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size() || !file.commit())
+        throw TError(QStringLiteral("Could not write \"%1\": %2").arg(file.fileName(), file.errorString()));
+    return 0;
+}
 
 QString ReadSqlFile(const QString& fileName)
 {
@@ -395,6 +458,10 @@ int Run(const QStringList& arguments)
         return Create(parser, options);
     if (command == QLatin1String("demo"))
         return Demo(parser, options);
+    if (command == QLatin1String("upgrade"))
+        return Upgrade(parser, options);
+    if (command == QLatin1String("creation-script"))
+        return WriteCreationScript(parser, options);
     if (command == QLatin1String("setup-demo"))
         return SetUpDemo(parser, options);
     if (command == QLatin1String("export-csv"))

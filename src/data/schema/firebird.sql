@@ -1,7 +1,9 @@
 -- Tallyhour database creation script for Firebird 3 and later.
--- Create the database with DEFAULT CHARACTER SET UTF8 before running it.
+-- Made from the schema description in src/data/schema_description.cpp
+-- by "tallyhour-db creation-script": change that, not this file.
 -- Loader rules (README.md): a statement ends with a semicolon as the last
 -- character of a line, no other semicolon appears, comments are whole lines.
+-- Create the database with DEFAULT CHARACTER SET UTF8 before running it.
 -- Identifiers are unquoted, so Firebird stores them in upper case.
 -- Flags are SMALLINT 0/1 so that comparisons with 1 and integer reads work.
 -- Firebird builds an index for every foreign key itself.
@@ -248,6 +250,10 @@ CREATE TABLE Users (
   Rate NUMERIC(15,2)
 );
 
+CREATE TABLE SchemaVersion (
+  Version INTEGER
+);
+
 -- Indexes for the frequent lookups: the period of an employee or a piece of
 -- equipment, the approval week of a project, the rows of an invoice, a week
 -- of expenses, a holiday, the shared option record of a division.
@@ -263,8 +269,9 @@ CREATE INDEX ix_expenses_invoice ON Expenses (Invoice);
 CREATE INDEX ix_holidays_date ON Holidays (HolidayDate);
 CREATE UNIQUE INDEX ix_config_division ON Config (DivisionID);
 
--- Relations. Deleting a referenced row fails. Renaming a key in a record
--- window carries the new key into every row that refers to it.
+-- Relations. Deleting a referenced row fails.
+-- Renaming a key in a record window carries the new key into every row
+-- that refers to it, also where the database has no cascade.
 ALTER TABLE Audit ADD CONSTRAINT fk_audit_employee
   FOREIGN KEY (EmployeeID) REFERENCES Employees (EmployeeID) ON UPDATE CASCADE;
 ALTER TABLE Divisions ADD CONSTRAINT fk_divisions_admin
@@ -333,3 +340,6 @@ ALTER TABLE Projects ADD CONSTRAINT fk_projects_client
   FOREIGN KEY (ClientID) REFERENCES Clients (ClientID) ON UPDATE CASCADE;
 ALTER TABLE Tasks ADD CONSTRAINT fk_tasks_project
   FOREIGN KEY (ProjectID) REFERENCES Projects (ProjectID) ON UPDATE CASCADE;
+
+-- The schema version this script makes.
+INSERT INTO SchemaVersion (Version) VALUES (2);

@@ -1,4 +1,6 @@
 -- Tallyhour database creation script for Microsoft SQL Server 2016 and later.
+-- Made from the schema description in src/data/schema_description.cpp
+-- by "tallyhour-db creation-script": change that, not this file.
 -- Loader rules (README.md): a statement ends with a semicolon as the last
 -- character of a line, no other semicolon appears, comments are whole lines.
 -- Flags are BIT columns, which the program reads as booleans on SQL Server.
@@ -246,6 +248,10 @@ CREATE TABLE Users (
   Rate NUMERIC(15,2)
 );
 
+CREATE TABLE SchemaVersion (
+  Version INT
+);
+
 -- Indexes for the frequent lookups: the period of an employee or a piece of
 -- equipment, the approval week of a project, the rows of an invoice, a week
 -- of expenses, a holiday, the shared option record of a division.
@@ -291,12 +297,11 @@ CREATE INDEX ix_phases_task ON Phases (TaskID);
 CREATE INDEX ix_projects_client ON Projects (ClientID);
 CREATE INDEX ix_tasks_project ON Tasks (ProjectID);
 
--- Relations. Deleting a referenced row fails. SQL Server refuses cascades
--- that meet again or run in a circle, so renaming a key cascades into the
--- time, expense, invoice, assignment, audit, leave and holiday rows only.
--- Renaming a client used by a project, a project used by a task, a task used
--- by a phase, an employee who manages others or administers a division, or a
--- division that employees belong to fails instead.
+-- Relations. Deleting a referenced row fails.
+-- Renaming a key in a record window carries the new key into every row
+-- that refers to it, also where the database has no cascade.
+-- SQL Server refuses cascades that meet again or run in a circle, so the
+-- references of projects, tasks, phases, divisions and managers have none.
 ALTER TABLE Audit ADD CONSTRAINT fk_audit_employee
   FOREIGN KEY (EmployeeID) REFERENCES Employees (EmployeeID) ON UPDATE CASCADE;
 ALTER TABLE Divisions ADD CONSTRAINT fk_divisions_admin
@@ -365,3 +370,6 @@ ALTER TABLE Projects ADD CONSTRAINT fk_projects_client
   FOREIGN KEY (ClientID) REFERENCES Clients (ClientID);
 ALTER TABLE Tasks ADD CONSTRAINT fk_tasks_project
   FOREIGN KEY (ProjectID) REFERENCES Projects (ProjectID);
+
+-- The schema version this script makes.
+INSERT INTO SchemaVersion (Version) VALUES (2);

@@ -1,4 +1,6 @@
 -- Tallyhour database creation script for Oracle 12c and later.
+-- Made from the schema description in src/data/schema_description.cpp
+-- by "tallyhour-db creation-script": change that, not this file.
 -- Loader rules (README.md): a statement ends with a semicolon as the last
 -- character of a line, no other semicolon appears, comments are whole lines.
 -- Level and Audit are reserved words in Oracle: the column Level of Employees
@@ -249,6 +251,10 @@ CREATE TABLE Users (
   Rate NUMBER(15,2)
 );
 
+CREATE TABLE SchemaVersion (
+  Version NUMBER(10)
+);
+
 -- Indexes for the frequent lookups: the period of an employee or a piece of
 -- equipment, the approval week of a project, the rows of an invoice, a week
 -- of expenses, a holiday, the shared option record of a division.
@@ -294,8 +300,10 @@ CREATE INDEX ix_phases_task ON Phases (TaskID);
 CREATE INDEX ix_projects_client ON Projects (ClientID);
 CREATE INDEX ix_tasks_project ON Tasks (ProjectID);
 
--- Relations. Deleting a referenced row fails. Oracle has no ON UPDATE CASCADE:
--- renaming a key that other rows refer to fails instead.
+-- Relations. Deleting a referenced row fails.
+-- Renaming a key in a record window carries the new key into every row
+-- that refers to it, also where the database has no cascade.
+-- Oracle has no ON UPDATE CASCADE.
 ALTER TABLE "Audit" ADD CONSTRAINT fk_audit_employee
   FOREIGN KEY (EmployeeID) REFERENCES Employees (EmployeeID);
 ALTER TABLE Divisions ADD CONSTRAINT fk_divisions_admin
@@ -364,3 +372,6 @@ ALTER TABLE Projects ADD CONSTRAINT fk_projects_client
   FOREIGN KEY (ClientID) REFERENCES Clients (ClientID);
 ALTER TABLE Tasks ADD CONSTRAINT fk_tasks_project
   FOREIGN KEY (ProjectID) REFERENCES Projects (ProjectID);
+
+-- The schema version this script makes.
+INSERT INTO SchemaVersion (Version) VALUES (2);

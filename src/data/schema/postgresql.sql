@@ -1,4 +1,6 @@
 -- Tallyhour database creation script for PostgreSQL.
+-- Made from the schema description in src/data/schema_description.cpp
+-- by "tallyhour-db creation-script": change that, not this file.
 -- Loader rules (README.md): a statement ends with a semicolon as the last
 -- character of a line, no other semicolon appears, comments are whole lines.
 -- Identifiers are unquoted, so PostgreSQL folds them to lower case.
@@ -246,6 +248,10 @@ CREATE TABLE Users (
   Rate NUMERIC(15,2)
 );
 
+CREATE TABLE SchemaVersion (
+  Version INTEGER
+);
+
 -- Indexes for the frequent lookups: the period of an employee or a piece of
 -- equipment, the approval week of a project, the rows of an invoice, a week
 -- of expenses, a holiday, the shared option record of a division.
@@ -291,8 +297,9 @@ CREATE INDEX ix_phases_task ON Phases (TaskID);
 CREATE INDEX ix_projects_client ON Projects (ClientID);
 CREATE INDEX ix_tasks_project ON Tasks (ProjectID);
 
--- Relations. Deleting a referenced row fails. Renaming a key in a record
--- window carries the new key into every row that refers to it.
+-- Relations. Deleting a referenced row fails.
+-- Renaming a key in a record window carries the new key into every row
+-- that refers to it, also where the database has no cascade.
 ALTER TABLE Audit ADD CONSTRAINT fk_audit_employee
   FOREIGN KEY (EmployeeID) REFERENCES Employees (EmployeeID) ON UPDATE CASCADE;
 ALTER TABLE Divisions ADD CONSTRAINT fk_divisions_admin
@@ -361,3 +368,6 @@ ALTER TABLE Projects ADD CONSTRAINT fk_projects_client
   FOREIGN KEY (ClientID) REFERENCES Clients (ClientID) ON UPDATE CASCADE;
 ALTER TABLE Tasks ADD CONSTRAINT fk_tasks_project
   FOREIGN KEY (ProjectID) REFERENCES Projects (ProjectID) ON UPDATE CASCADE;
+
+-- The schema version this script makes.
+INSERT INTO SchemaVersion (Version) VALUES (2);

@@ -1,11 +1,12 @@
 -- Tallyhour database creation script for SQLite.
+-- Made from the schema description in src/data/schema_description.cpp
+-- by "tallyhour-db creation-script": change that, not this file.
 -- Loader rules (README.md): a statement ends with a semicolon as the last
 -- character of a line, no other semicolon appears, comments are whole lines.
 -- SQLite ignores the REFERENCES clauses unless the connection has run
 -- PRAGMA foreign_keys = ON, which the program does on every connection.
 -- Flags are 0/1 integers. Dates and date-times are stored as ISO text.
--- Relations are declared with the columns: deleting a referenced row fails,
--- renaming a key carries the new key into every row that refers to it.
+-- Relations are declared with the columns: deleting a referenced row fails.
 
 CREATE TABLE Actions (
   ActionID VARCHAR(15) NOT NULL PRIMARY KEY,
@@ -249,6 +250,10 @@ CREATE TABLE Users (
   Rate NUMERIC(15,2)
 );
 
+CREATE TABLE SchemaVersion (
+  Version INTEGER
+);
+
 -- Indexes for the frequent lookups: the period of an employee or a piece of
 -- equipment, the approval week of a project, the rows of an invoice, a week
 -- of expenses, a holiday, the shared option record of a division.
@@ -293,3 +298,6 @@ CREATE INDEX ix_leave_employee ON LeaveRequests (EmployeeID);
 CREATE INDEX ix_phases_task ON Phases (TaskID);
 CREATE INDEX ix_projects_client ON Projects (ClientID);
 CREATE INDEX ix_tasks_project ON Tasks (ProjectID);
+
+-- The schema version this script makes.
+INSERT INTO SchemaVersion (Version) VALUES (2);
