@@ -164,10 +164,12 @@ TEST_P(SchemaUpgrade, TheProgramOffersToBringAnOlderDatabaseUpToDate)
     ASSERT_TRUE(DM->CheckTables());
     EXPECT_EQ(DM->SchemaVersion(), 1);
     ASSERT_TRUE(DM->SchemaOutdated());
+    DM->Disconnect();
 
+    // The program's start-up connects through the connection loop.
     TRecordingPrompter prompter;
     prompter.AnswerButton(idYes);
-    ASSERT_TRUE(DM->BringSchemaUpToDate()) << DM->ErrorMsg.toStdString();
+    ASSERT_TRUE(DM->ConnectToDB()) << DM->ErrorMsg.toStdString();
     ASSERT_EQ(prompter.Messages().size(), 1);
     EXPECT_TRUE(prompter.Messages()[0].Text.contains("older version"))
         << prompter.Messages()[0].Text.toStdString();
