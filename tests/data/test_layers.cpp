@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -32,6 +33,11 @@ const TLayerRule kRules[] = {
     {"timesheet", {"shell/", "masterdata/", "billing/", "update/", "reportengine/"}, {}},
     {"handheld", {"shell/", "masterdata/", "billing/", "update/", "reportengine/"}, {}},
 };
+
+void PrintTo(const TLayerRule& rule, std::ostream* out)
+{
+    *out << "src/" << rule.Folder;
+}
 
 // Every header of a "_window" file is a window's, whatever the folder.
 bool IsWindowHeader(const TLayerRule& rule, const QString& header)
