@@ -8,6 +8,7 @@
 // the choice of an employee or equipment. Each of these sets some of the four and leaves the others as
 // an earlier event set them, so the window keeps the four between calls and hands them back in.
 
+#include "timesheet/timesheet_events.h"
 #include "timesheet/timesheet_model.h"
 
 #include <QChar>
@@ -15,23 +16,6 @@
 #include <QString>
 
 class TConfig;
-
-// What just happened, for the rules that apply at that moment only.
-enum class TCommandEvent
-{
-    // The options, the login dialog or the security switch may have changed: nothing more.
-    None,
-    LoggedIn,
-    ProjectModeSwitched,
-    TimesheetLoaded,
-    // The grid was emptied and the timesheet forgotten (a logout).
-    TimesheetUnloaded,
-    TimesheetSaved,
-    TimesheetSubmitted,
-    TimesheetRejected,
-    EmployeeChosen,
-    EquipmentChosen
-};
 
 // The four timesheet commands as the events so far left them. Nothing shown, nothing offered.
 struct TTimesheetCommands

@@ -6,33 +6,19 @@
 #include "data/data_module.h"
 #include "platform/form_kit.h"
 #include "platform/ini_file.h"
-#include "platform/lookup_combo.h"
-#include "platform/mf_string_grid.h"
 #include "shell/tips_window.h"
+#include "timesheet/timesheet_view.h"
 #include "util/messages.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QDateEdit>
-#include <QFile>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QRadioButton>
-#include <QScreen>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -131,14 +117,19 @@ TfrmTimeSheet::TfrmTimeSheet(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Timesheet entry screen"));
     resize(1000, 560);
     CreateCommands();
-    CreateControls();
     CreateStatusBar();
+    CreateView();
+    CreateTrimMemoryTimer();
     FormCreate();
     ApplyCommandRules();
 }
 
 TfrmTimeSheet::~TfrmTimeSheet()
 {
+    // The view answers the focus changes of the closing window with the configuration: it goes
+    // before the configuration does.
+    delete view_;
+    view_ = nullptr;
     FormDestroy();
     if (frmTimeSheet == this)
         frmTimeSheet = nullptr;
@@ -291,133 +282,20 @@ QAction* TfrmTimeSheet::Command(const QString& name) const
 
 // --- Controls ------------------------------------------------------------------------------------
 
-void TfrmTimeSheet::CreateControls()
+void TfrmTimeSheet::CreateView()
 {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->addWidget(CreateSubjectPanel());
+    view_ = new TTimesheetView(this);
+    setCentralWidget(view_);
+    ConnectView();
+}
 
-    sgTimeSheet = new TMFStringGrid(central);
-    sgTimeSheet->setObjectName(QStringLiteral("sgTimeSheet"));
-    sgTimeSheet->NewRowOnKeyDown = TMFStringGrid::kdNever;
-    sgTimeSheet->SortOnTitleClick = TMFStringGrid::tcBoth;
-    sgTimeSheet->EOLToSpace = true;
-    sgTimeSheet->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout->addWidget(sgTimeSheet, 1);
-
-    sgTotals = new TMFStringGrid(central);
-    sgTotals->setObjectName(QStringLiteral("sgTotals"));
-    sgTotals->horizontalHeader()->hide();
-    sgTotals->SetRowCount(2);
-    sgTotals->setFocusPolicy(Qt::NoFocus);
-    sgTotals->setEnabled(false);
-    sgTotals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sgTotals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sgTotals->setFixedHeight(sgTotals->verticalHeader()->defaultSectionSize() + 2 * sgTotals->frameWidth());
-    sgTotals->setBackgroundRole(QPalette::Button);
-    layout->addWidget(sgTotals);
-    setCentralWidget(central);
-
-    CreateGridLists();
-    connect(sgTimeSheet, &TMFStringGrid::OnSelectCell, this, &TfrmTimeSheet::sgTimeSheetSelectCell);
-    connect(sgTimeSheet, &TMFStringGrid::OnSetEditText, this, &TfrmTimeSheet::sgTimeSheetSetEditText);
-    connect(sgTimeSheet, &TMFStringGrid::OnColWidthsChanged, this,
-            &TfrmTimeSheet::sgTimeSheetColWidthsChanged);
-    connect(sgTimeSheet, &QWidget::customContextMenuRequested, this, &TfrmTimeSheet::sgTimeSheetMouseDown);
-    // A click on the cell that is already current opens its list as well.
-    connect(sgTimeSheet, &QTableWidget::cellClicked, this, [this](int tableRow, int col) {
-        if (focusWidget() != sgTimeSheet)
-            return;
-        k = true;
-        sgTimeSheetSelectCell(col, tableRow + 1);
-    });
-    sgTimeSheet->OnGetEditText = [this](int col, int row, const QString& text) {
-        return sgTimeSheetGetEditText(col, row, text);
-    };
-    connect(sgTimeSheet->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            &TfrmTimeSheet::sgTimeSheetTopLeftChanged);
-    sgTimeSheet->installEventFilter(this);
-    // A wider or narrower grid gives the comment column more or less room.
-    sgTimeSheet->viewport()->installEventFilter(this);
-
+void TfrmTimeSheet::CreateTrimMemoryTimer()
+{
     TrimMemoryTimer = new QTimer(this);
     TrimMemoryTimer->setObjectName(QStringLiteral("TrimMemoryTimer"));
     TrimMemoryTimer->setInterval(kTrimMemoryInterval);
     connect(TrimMemoryTimer, &QTimer::timeout, this, &TfrmTimeSheet::TrimMemoryTimerTimer);
     TrimMemoryTimer->start();
-}
-
-// The controls that choose the timesheet shown, in two rows so that the window fits small screens:
-// the date and the employee above the project being approved and the equipment, the billing type
-// beside them.
-QWidget* TfrmTimeSheet::CreateSubjectPanel()
-{
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    auto* layout = new QGridLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    DateEdit1 = new QDateEdit(panel);
-    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->setDate(QDate::currentDate());
-    DateEdit1->installEventFilter(this);
-    lblDate = new QLabel(QStringLiteral("Week start date:"), panel);
-    lblDate->setObjectName(QStringLiteral("lblDate"));
-    lblDate->setBuddy(DateEdit1);
-    // The date is set by the calendar before the calendar closes; the load follows the close.
-    connect(DateEdit1->calendarWidget(), &QCalendarWidget::clicked, this,
-            [this] { QTimer::singleShot(0, this, &TfrmTimeSheet::DateEdit1CloseUp); });
-    layout->addWidget(lblDate, 0, 0);
-    layout->addWidget(DateEdit1, 0, 1);
-
-    const auto addList = [&](const char* name, const char* labelName, const QString& caption, int row,
-                             int col) {
-        auto* list = new TLookupCombo(panel);
-        list->setObjectName(QLatin1String(name));
-        list->setMinimumWidth(150);
-        auto* label = new QLabel(caption, panel);
-        label->setObjectName(QLatin1String(labelName));
-        label->setBuddy(list);
-        layout->addWidget(label, row, col);
-        layout->addWidget(list, row, col + 1);
-        return std::pair{list, label};
-    };
-    std::tie(cboEmployee, lblEmployee) =
-        addList("cboEmployee", "lblEmployee", QStringLiteral("Employee:"), 0, 2);
-    std::tie(cboEquipment, lblEquipment) =
-        addList("cboEquipment", "lblEquipment", QStringLiteral("Equipment:"), 1, 2);
-    // In project approval mode the project list takes the employee list's place and label.
-    cboApproveProject = new TLookupCombo(panel);
-    cboApproveProject->setObjectName(QStringLiteral("cboApproveProject"));
-    cboApproveProject->setMinimumWidth(150);
-    cboApproveProject->hide();
-    layout->addWidget(cboApproveProject, 0, 3);
-    connect(cboApproveProject, &QComboBox::activated, this, &TfrmTimeSheet::cboApproveProjectClick);
-
-    rgBillingType = new QGroupBox(QStringLiteral("Billing type"), panel);
-    rgBillingType->setObjectName(QStringLiteral("rgBillingType"));
-    auto* billingLayout = new QGridLayout(rgBillingType);
-    auto* billingGroup = new QButtonGroup(rgBillingType);
-    const QStringList captions = {QStringLiteral("Regular hours"), QStringLiteral("Holiday hours"),
-                                  QStringLiteral("Sickday hours"), QStringLiteral("Overtime hours")};
-    for (int type = 0; type < captions.size(); ++type) {
-        auto* button = new QRadioButton(captions[type], rgBillingType);
-        button->setObjectName(QStringLiteral("rgBillingType%1").arg(type));
-        billingGroup->addButton(button, type);
-        billingLayout->addWidget(button, type % 2, type / 2);
-        billingTypeButtons_.append(button);
-    }
-    billingTypeButtons_.first()->setChecked(true);
-    connect(billingGroup, &QButtonGroup::idClicked, this, &TfrmTimeSheet::rgBillingTypeClick);
-    layout->addWidget(rgBillingType, 0, 4, 2, 1);
-    layout->setColumnStretch(5, 1);
-
-    connect(cboEmployee, &QComboBox::activated, this, &TfrmTimeSheet::cboEmployeeChange);
-    connect(cboEquipment, &QComboBox::activated, this, &TfrmTimeSheet::cboEquipmentChange);
-    cboEmployee->installEventFilter(this);
-    cboEquipment->installEventFilter(this);
-    return panel;
 }
 
 void TfrmTimeSheet::CreateStatusBar()
@@ -439,14 +317,12 @@ void TfrmTimeSheet::CreateStatusBar()
 
 void TfrmTimeSheet::FormCreate()
 {
-    sgTotals->clearSelection();
     Config = new TConfig();
     Secure = new TSecure();
     Config->Initialize();
-    sgTimeSheet->SetRowCount(Config->TimesheetRows + 1);
-    RefreshPeriodColumns();
+    view_->ShapeGrid();
     PrepareForm(this, {.KeepPlacement = false});
-    LoadBillingTypeCaptions();
+    view_->LoadBillingTypeCaptions();
     if (Config->ShowTips)
         ShowTipOfTheDay(this);
 }
@@ -459,19 +335,6 @@ void TfrmTimeSheet::FormDestroy()
     TConfig* config = Config;
     Config = nullptr;
     delete config;
-}
-
-void TfrmTimeSheet::LoadBillingTypeCaptions()
-{
-    QFile file(Config->DataPath + QStringLiteral("BillingTypes.txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream in(&file);
-    for (QRadioButton* button : billingTypeButtons_) {
-        if (in.atEnd())
-            break;
-        button->setText(in.readLine());
-    }
 }
 
 void TfrmTimeSheet::changeEvent(QEvent* event)
@@ -515,20 +378,19 @@ bool TfrmTimeSheet::FormClose()
 void TfrmTimeSheet::SaveLayout()
 {
     TIniFile ini(Config->UserIniFile);
-    sgTimeSheet->SaveColWidths(ini);
+    view_->SaveColWidths(ini);
     ini.UpdateFile();
     SavePlacement(this);
 }
 
-// A timesheet this user may not save (another user's, a project's, a closed or locked week) is not
-// offered: there is nothing the answer could do.
 bool TfrmTimeSheet::OfferToSaveModified(const QString& question)
 {
-    if (!IsGridModified() || timesheet_.ReadOnlyCause(Config->LoginID) != TTimesheetModel::TReadOnly::No)
-        return true;
-    if (ConfirmMsg(TranslateMsg(question), mbYesNo) != idYes)
-        return true;
-    return SaveShownTimesheet();
+    return view_->OfferToSaveModified(question);
+}
+
+const TTimesheetModel& TfrmTimeSheet::Timesheet() const
+{
+    return view_->Timesheet();
 }
 
 void TfrmTimeSheet::Exit1Click()

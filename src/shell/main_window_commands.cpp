@@ -7,9 +7,9 @@
 #include "config/options_window.h"
 #include "data/data_module.h"
 #include "platform/help.h"
-#include "platform/mf_string_grid.h"
 #include "shell/about_window.h"
 #include "shell/tips_window.h"
+#include "timesheet/timesheet_view.h"
 #include "update/version_check.h"
 
 #include <QApplication>
@@ -23,8 +23,8 @@ void TfrmTimeSheet::Options1Click()
     hooks.LangExec = [this] { LangExec(); };
     // The save was offered before the options opened: the reloads they cause ask no more.
     hooks.ReloadForStartOfWeek = [this] {
-        RefreshPeriodColumns();
-        LoadShownTimesheet(rgBillingTypeIndex());
+        view_->RefreshPeriodColumns();
+        view_->ReloadShownTimesheet();
     };
     const TOptionsOutcome outcome = ShowOptions(this, hooks);
     if (!outcome.OK || !DM)
@@ -32,10 +32,10 @@ void TfrmTimeSheet::Options1Click()
     if (!DM->Connected() && !DM->ConnectToDB())
         return;
     RefreshControls();
-    FillAccountLists();
-    RefillSubjectLists();
+    view_->FillAccountLists();
+    view_->RefillSubjectLists();
     if (outcome.ReLoadTimeSheet)
-        LoadShownTimesheet(rgBillingTypeIndex());
+        view_->ReloadShownTimesheet();
 }
 
 void TfrmTimeSheet::Contents1Click()

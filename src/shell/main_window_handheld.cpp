@@ -10,6 +10,7 @@
 #include "handheld/folder_device.h"
 #include "handheld/handheld_progress.h"
 #include "handheld/handheld_sync.h"
+#include "timesheet/timesheet_view.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void TfrmTimeSheet::SynchwithPocketPC1Click()
         activateWindow();
     };
     const THandheldSyncResult result = sync.Run();
-    if (result.End == THandheldSyncResult::TEnd::Imported && ShowsImportedTime(timesheet_, result.Employees))
-        LoadShownTimesheet(rgBillingTypeIndex());
+    if (result.End == THandheldSyncResult::TEnd::Imported &&
+        ShowsImportedTime(view_->Timesheet(), result.Employees))
+        view_->ReloadShownTimesheet();
 }

@@ -9,19 +9,13 @@
 #include "data/data_module.h"
 #include "masterdata/change_password_window.h"
 #include "masterdata/login_window.h"
-#include "platform/ini_file.h"
-#include "platform/lookup_combo.h"
-#include "platform/mf_string_grid.h"
+#include "timesheet/timesheet_view.h"
 #include "util/messages.h"
-#include "util/security_levels.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRadioButton>
 
 namespace {
 
@@ -43,30 +37,27 @@ private:
 void TfrmTimeSheet::Initialize()
 {
     QApplication::processEvents();
-    sgTotals->SetCells(0, 1, TranslateMsg(QStringLiteral("Totals:")));
     DM->RecordUserLogin();
     Secure->RefreshSecurity();
-    DateEdit1->setDate(
-        InitialPickerDate(PeriodKind(), Config->StartOfWeek, Config->DefaultPrevWeek, QDate::currentDate()));
-    RefreshPeriodColumns();
-    sgTimeSheet->LoadColWidths(TIniFile(Config->UserIniFile));
+    view_->PrepareForFirstLogin();
     RefreshControls();
-    FillAccountLists();
+    view_->FillAccountLists();
     FirstLogin = true;
     {
         TMenuDetached detached(menuBar());
         Login1Click();
     }
-    BillingType = 0;
+    view_->BillingType = 0;
     Config->TrackingEquipment = false;
 }
 
-void TfrmTimeSheet::FillAccountLists()
+// The options applied to the timesheet view and the commands.
+void TfrmTimeSheet::RefreshControls()
 {
-    const bool overtimeOnly = billingTypeButtons_[kOvertimeHours]->isChecked();
-    DM->FillClientCombo(*cboClient->List(), overtimeOnly, true);
-    DM->FillPhaseCombo(*cboPhases->List(), QString(), true);
-    DM->FillActionCombo(*cboActions->List(), true);
+    StartRemindersWhenSwitchedOn();
+    ApplyTermCaptions();
+    view_->RefreshControls();
+    ApplyCommandRules();
 }
 
 void TfrmTimeSheet::Login1Click()
@@ -126,15 +117,7 @@ void TfrmTimeSheet::ApplyLogin()
         setWindowTitle(TranslateMsg(QStringLiteral("Timesheet entry screen")) + QStringLiteral(" - ") +
                        Config->EmployeeID);
     ApplyLevelRules();
-    SetProjectApprovalMode(false);
-    RefillSubjectLists();
-    if (Config->LimitProjectsByEmployee)
-        DM->FillProjectCombo(*cboProject->List(), QString(), Config->LoginID, true,
-                             BillingType == kOvertimeHours);
-    if (Config->LimitTasksByEmployee)
-        DM->FillTaskCombo(*cboTask->List(), QString(), Config->LoginID, true);
-    LoadTimeSheet(rgBillingTypeIndex());
-    dateTyped_ = false;
+    view_->ShowLoggedInUser();
     if (DM->HasPendingLeaveRequests())
         MsgBox(TranslateMsg(QStringLiteral("You have unapproved leave times to review.")),
                mbOK | mbIconWarning);
@@ -148,31 +131,13 @@ void TfrmTimeSheet::ApplyUserDivision()
     Config->DivisionID = division;
     Config->SharedConfigTimeStamp = QDateTime();
     Config->LoadOptions();
-    FillAccountLists();
-    RefillSubjectLists();
-}
-
-// The employee list for managers, with the employee shown chosen, and the equipment list.
-void TfrmTimeSheet::RefillSubjectLists()
-{
-    if (IsManagerLevel()) {
-        DM->FillEmployeeCombo(*cboEmployee->List(), true, true);
-        cboEmployee->SetCurrentID(Config->EmployeeID);
-    }
-    if (!Config->HideEquipment)
-        DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
-}
-
-bool TfrmTimeSheet::IsManagerLevel() const
-{
-    return IsManagerClass(Config->SecurityLevel);
+    view_->FillAccountLists();
+    view_->RefillSubjectLists();
 }
 
 void TfrmTimeSheet::ApplyLevelRules()
 {
-    const bool manager = IsManagerLevel();
-    lblEmployee->setVisible(manager);
-    cboEmployee->setVisible(manager);
+    view_->ShowSubjectListsForLevel();
     ApplyCommandRules(TCommandEvent::LoggedIn);
 }
 
@@ -181,9 +146,9 @@ TCommandSnapshot TfrmTimeSheet::CommandSnapshot(TCommandEvent event) const
     TCommandSnapshot snapshot;
     snapshot.Security = Secure->Security;
     TakeConfiguration(snapshot, *Config);
-    snapshot.ProjectApprovalMode = projectApprovalMode_;
+    snapshot.ProjectApprovalMode = view_->ProjectApprovalMode();
     snapshot.LoginDialogOpen = loginDialogOpen_;
-    snapshot.Timesheet = timesheet_;
+    snapshot.Timesheet = view_->Timesheet();
     snapshot.TimesheetCommands = timesheetCommands_;
     snapshot.Event = event;
     return snapshot;
@@ -206,12 +171,11 @@ void TfrmTimeSheet::ApplyCommandRules(TCommandEvent event)
         menu->menuAction()->setEnabled(states.TopMenusEnabled);
 }
 
-// With the language English, the captions follow the configured terms.
+// With the language English, the commands' captions follow the configured terms.
 void TfrmTimeSheet::ApplyTermCaptions()
 {
     if (Config->Language != QLatin1String("English"))
         return;
-    lblEmployee->setText(Config->EmployeeTerm + QLatin1Char(':'));
     const QString manage = TranslateMsg(QStringLiteral("Manage"));
     const QString plural = QStringLiteral("s");
     const auto setCaption = [this](const char* command, const QString& caption) {
@@ -241,16 +205,15 @@ void TfrmTimeSheet::LogOut1Click()
                mbOK | mbIconWarning);
         return;
     }
-    ClearShownTimesheet();
-    SetProjectApprovalMode(false);
+    view_->ClearShownTimesheet();
+    view_->SetProjectApprovalMode(false);
     Config->SecurityLevel = u'U';
     Config->LastLogin = Config->LoginID;
     Config->LoginID.clear();
     Config->EmployeeID.clear();
     Config->EquipmentID.clear();
     Config->TrackingEquipment = false;
-    cboEmployee->ClearChoice();
-    cboEquipment->ClearChoice();
+    view_->ClearSubjectChoices();
     TMenuDetached detached(menuBar());
     Login1Click();
 }

@@ -23,8 +23,7 @@
 #include "masterdata/manage_phases_window.h"
 #include "masterdata/manage_projects_window.h"
 #include "masterdata/manage_tasks_window.h"
-#include "platform/lookup_combo.h"
-#include "platform/mf_string_grid.h"
+#include "timesheet/timesheet_view.h"
 #include "util/messages.h"
 
 namespace {
@@ -118,9 +117,10 @@ void TfrmTimeSheet::ManageEstimates1Click()
     if (!DatabaseReady())
         return;
     TfrmManageEstimates window(this);
-    window.Client = cboClient->CurrentID();
-    window.Project = cboProject->CurrentID();
-    window.Task = Config->ManualTaskEntry ? sgTimeSheet->Cells(kTaskColumn, iARow) : cboTask->CurrentID();
+    const TShownAccounts accounts = view_->ListAccounts();
+    window.Client = accounts.Client;
+    window.Project = accounts.Project;
+    window.Task = accounts.Task;
     window.ShowRecordsOf(Config->EmployeeID);
     window.exec();
 }
@@ -157,7 +157,7 @@ void TfrmTimeSheet::Billing1Click()
     if (!DatabaseReady())
         return;
     TfrmBilling window(this);
-    window.Client = cboClient->CurrentID();
+    window.Client = view_->ListAccounts().Client;
     window.exec();
 }
 
@@ -174,10 +174,10 @@ void TfrmTimeSheet::Expenses1Click()
     if (!DatabaseReady())
         return;
     TfrmExpenses window(this);
-    window.Client = AccountID(kClientColumn, iARow);
-    window.Project = AccountID(kProjectColumn, iARow);
-    window.Task =
-        Config->ManualTaskEntry ? sgTimeSheet->Cells(kTaskColumn, iARow) : AccountID(kTaskColumn, iARow);
-    window.ShowExpensesOf(Config->EmployeeID, timesheet_.PeriodStart());
+    const TShownAccounts accounts = view_->CurrentRowAccounts();
+    window.Client = accounts.Client;
+    window.Project = accounts.Project;
+    window.Task = accounts.Task;
+    window.ShowExpensesOf(Config->EmployeeID, view_->Timesheet().PeriodStart());
     window.exec();
 }

@@ -1,7 +1,7 @@
 // Submitting, approving and rejecting the timesheet shown, and the project approval mode in which a
 // manager sees and approves every employee's hours on one project.
 
-#include "shell/main_window.h"
+#include "timesheet/timesheet_view.h"
 
 #include "config/config.h"
 #include "config/localizer.h"
@@ -14,7 +14,6 @@
 #include "util/messages.h"
 #include "util/quor_time.h"
 
-#include <QAction>
 #include <QLabel>
 
 namespace {
@@ -26,7 +25,7 @@ bool Confirmed(const QString& question)
 
 } // namespace
 
-TApprovalWeek TfrmTimeSheet::ShownApprovalWeek() const
+TApprovalWeek TTimesheetView::ShownApprovalWeek() const
 {
     TApprovalWeek week;
     week.Subject = timesheet_.Identity().Subject;
@@ -37,14 +36,14 @@ TApprovalWeek TfrmTimeSheet::ShownApprovalWeek() const
     return week;
 }
 
-void TfrmTimeSheet::CloseGridUnlessAdministrator()
+void TTimesheetView::CloseGridUnlessAdministrator()
 {
     timesheet_.CloseUnlessAdministrator();
     ShowGridEditable(timesheet_.IsEditable());
 }
 
 // Sends a notice to an employee; false when the mail could not go.
-bool TfrmTimeSheet::MailEmployee(const QString& subject, const QString& body)
+bool TTimesheetView::MailEmployee(const QString& subject, const QString& body)
 {
     const QString recipient = DM->GetEmployeeEMail(timesheet_.Identity().Subject.KeyValue).trimmed();
     if (recipient.isEmpty())
@@ -58,7 +57,7 @@ bool TfrmTimeSheet::MailEmployee(const QString& subject, const QString& body)
 
 // --- Submit --------------------------------------------------------------------------------------
 
-void TfrmTimeSheet::btnSubmitClick()
+void TTimesheetView::btnSubmitClick()
 {
     const TApprovalWeek week = ShownApprovalWeek();
     if (!DatabaseReady() || week.Subject.KeyValue.isEmpty())
@@ -74,7 +73,7 @@ void TfrmTimeSheet::btnSubmitClick()
     timesheet_.MarkSubmitted();
     CloseGridUnlessAdministrator();
     ShowStatus(QStringLiteral("Submitted"));
-    ApplyCommandRules(TCommandEvent::TimesheetSubmitted);
+    emit CommandsMayChange(TCommandEvent::TimesheetSubmitted);
     if (rgBillingTypeIndex() != kRegularHours) {
         // The save was offered once already; hours the user chose not to save are not asked about again.
         sgTimeSheet->Modified = false;
@@ -87,7 +86,7 @@ void TfrmTimeSheet::btnSubmitClick()
 
 // The week's hours against the normal and the largest week: a short or long week is questioned, a
 // week beyond an enforced maximum refused.
-bool TfrmTimeSheet::SubmissionHoursAccepted(const TApprovalWeek& week)
+bool TTimesheetView::SubmissionHoursAccepted(const TApprovalWeek& week)
 {
     double total = 0;
     {
@@ -112,7 +111,7 @@ bool TfrmTimeSheet::SubmissionHoursAccepted(const TApprovalWeek& week)
 
 // --- Approve -------------------------------------------------------------------------------------
 
-void TfrmTimeSheet::Approvetimesheet1Click()
+void TTimesheetView::Approvetimesheet1Click()
 {
     const TApprovalWeek week = ShownApprovalWeek();
     if (!DatabaseReady() || (week.ByProject ? week.Subject.Project : week.Subject.KeyValue).isEmpty())
@@ -149,7 +148,7 @@ void TfrmTimeSheet::Approvetimesheet1Click()
 
 // --- Reject --------------------------------------------------------------------------------------
 
-void TfrmTimeSheet::Rejecttimesheet1Click()
+void TTimesheetView::Rejecttimesheet1Click()
 {
     const TApprovalWeek week = ShownApprovalWeek();
     if (!DatabaseReady() || (week.ByProject ? week.Subject.Project : week.Subject.KeyValue).isEmpty())
@@ -168,29 +167,18 @@ void TfrmTimeSheet::Rejecttimesheet1Click()
         MsgBox(LastMailError(), mbOK | mbIconWarning);
     CloseGridUnlessAdministrator();
     ShowStatus(QStringLiteral("Rejected"));
-    ApplyCommandRules(TCommandEvent::TimesheetRejected);
+    emit CommandsMayChange(TCommandEvent::TimesheetRejected);
 }
 
 // --- Project approval mode -----------------------------------------------------------------------
 
-void TfrmTimeSheet::Approveprojects1Click()
-{
-    // The click has checked or unchecked the menu item already.
-    const bool wanted = Command(QStringLiteral("Approveprojects1"))->isChecked();
-    if (!DatabaseReady()) {
-        ApplyCommandRules();
-        return;
-    }
-    SetProjectApprovalMode(wanted);
-}
-
-void TfrmTimeSheet::SetProjectApprovalMode(bool on)
+void TTimesheetView::SetProjectApprovalMode(bool on)
 {
     projectApprovalMode_ = on;
     lblEmployee->setText((on ? Config->ProjectTerm : Config->EmployeeTerm) + QLatin1Char(':'));
     cboEmployee->setVisible(!on && IsManagerLevel());
     cboApproveProject->setVisible(on);
-    ApplyCommandRules(TCommandEvent::ProjectModeSwitched);
+    emit CommandsMayChange(TCommandEvent::ProjectModeSwitched);
     if (!on || !DatabaseReady())
         return;
     const QString chosen = cboApproveProject->CurrentID();
@@ -199,7 +187,7 @@ void TfrmTimeSheet::SetProjectApprovalMode(bool on)
     cboApproveProject->SetCurrentID(chosen);
 }
 
-void TfrmTimeSheet::cboApproveProjectClick()
+void TTimesheetView::cboApproveProjectClick()
 {
     Config->ApproveProject = cboApproveProject->CurrentID();
     LoadTimeSheet(rgBillingTypeIndex());

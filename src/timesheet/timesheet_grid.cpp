@@ -1,8 +1,8 @@
-// The timesheet grid of the main window: its layout from the options, the totals row, the lists that
+// The timesheet view's grid: its layout from the options, the totals row, the lists that
 // open over the account cells and fill each other, the rules while hours are typed, and the row
 // commands of its pop-up menu.
 
-#include "shell/main_window.h"
+#include "timesheet/timesheet_view.h"
 
 #include "config/config.h"
 #include "config/localizer.h"
@@ -14,11 +14,8 @@
 #include "util/messages.h"
 #include "util/quor_strings.h"
 
-#include <QApplication>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -47,25 +44,25 @@ int DayColumnWidth(const QTableView& grid)
 
 // --- Layout --------------------------------------------------------------------------------------
 
-TPeriodKind TfrmTimeSheet::PeriodKind() const
+TPeriodKind TTimesheetView::PeriodKind() const
 {
     return PeriodKindFromSetting(Config->TimesheetEntryPeriod);
 }
 
-int TfrmTimeSheet::DayColumnCount() const
+int TTimesheetView::DayColumnCount() const
 {
     return Config->cCommentsColumn - kFirstDayColumn;
 }
 
-bool TfrmTimeSheet::IsDayColumn(int col) const
+bool TTimesheetView::IsDayColumn(int col) const
 {
     return col >= kFirstDayColumn && col < Config->cCommentsColumn;
 }
 
-void TfrmTimeSheet::RefreshControls()
+// The options' terms, list columns, hidden columns, rows and period.
+void TTimesheetView::RefreshControls()
 {
-    StartRemindersWhenSwitchedOn();
-    ApplyTermCaptions();
+    ShowEmployeeTerm();
     ApplyListColumns();
     lblEquipment->setVisible(!Config->HideEquipment);
     cboEquipment->setVisible(!Config->HideEquipment);
@@ -76,10 +73,16 @@ void TfrmTimeSheet::RefreshControls()
     for (int col = kClientColumn; col <= kActionColumn; ++col)
         sgTimeSheet->SetCells(col, 0, terms[col]);
     ApplyColumnLayout();
-    ApplyCommandRules();
 }
 
-void TfrmTimeSheet::ApplyListColumns()
+// With the language English, the employee list's caption follows the configured term.
+void TTimesheetView::ShowEmployeeTerm()
+{
+    if (Config->Language == QLatin1String("English"))
+        lblEmployee->setText(Config->EmployeeTerm + QLatin1Char(':'));
+}
+
+void TTimesheetView::ApplyListColumns()
 {
     const QList<TLookupCombo*> lists = {cboClient,  cboProject,  cboTask,      cboPhases,
                                         cboActions, cboEmployee, cboEquipment, cboApproveProject};
@@ -91,7 +94,7 @@ void TfrmTimeSheet::ApplyListColumns()
     }
 }
 
-void TfrmTimeSheet::ApplyColumnLayout()
+void TTimesheetView::ApplyColumnLayout()
 {
     const bool hidden[] = {Config->HideClientColumn, Config->HideProjectColumn, Config->HideTaskColumn,
                            Config->HidePhaseColumn, Config->HideActionColumn};
@@ -117,7 +120,7 @@ void TfrmTimeSheet::ApplyColumnLayout()
 
 // Columns of the period: the comment column's place, the column count of both grids, the date label
 // and the day headers.
-void TfrmTimeSheet::RefreshPeriodColumns()
+void TTimesheetView::RefreshPeriodColumns()
 {
     const int oldCount = sgTimeSheet->ColCount();
     Config->cCommentsColumn = static_cast<quint16>(CommentsColumn(PeriodKind(), DateEdit1->date()));
@@ -150,7 +153,7 @@ void TfrmTimeSheet::RefreshPeriodColumns()
     sgTimeSheetColWidthsChanged();
 }
 
-void TfrmTimeSheet::SetDayHeaders()
+void TTimesheetView::SetDayHeaders()
 {
     const TPeriodKind kind = PeriodKind();
     const QStringList headers = DayHeaderTexts(
@@ -169,7 +172,7 @@ void TfrmTimeSheet::SetDayHeaders()
 
 // The hint a day column's header shows while the mouse rests on it: its date, or the weekday of a
 // monthly period's day.
-void TfrmTimeSheet::SetDayHint(int col, const QString& hint)
+void TTimesheetView::SetDayHint(int col, const QString& hint)
 {
     if (QTableWidgetItem* header = sgTimeSheet->horizontalHeaderItem(col))
         header->setToolTip(hint);
@@ -177,7 +180,7 @@ void TfrmTimeSheet::SetDayHint(int col, const QString& hint)
 
 // --- The model behind the grid -------------------------------------------------------------------
 
-void TfrmTimeSheet::ClearTimeSheet()
+void TTimesheetView::ClearTimeSheet()
 {
     for (int row = 1; row < sgTimeSheet->RowCount(); ++row)
         ClearRow(row);
@@ -187,7 +190,7 @@ void TfrmTimeSheet::ClearTimeSheet()
 // Back to the configured number of rows, after a load or Add row grew the grid. Rows beyond it that
 // hold anything stay: dropping them would drop stored hours at the next save. The save then asks for
 // the rows to be reduced first.
-void TfrmTimeSheet::ResetRowCount()
+void TTimesheetView::ResetRowCount()
 {
     int count = sgTimeSheet->RowCount();
     while (count - 1 > Config->TimesheetRows && IsBlankRow(count - 1)) {
@@ -200,7 +203,7 @@ void TfrmTimeSheet::ResetRowCount()
         ClearRow(row);
 }
 
-bool TfrmTimeSheet::IsBlankRow(int row) const
+bool TTimesheetView::IsBlankRow(int row) const
 {
     for (int col = 0; col < sgTimeSheet->ColCount(); ++col) {
         if (!sgTimeSheet->Cells(col, row).trimmed().isEmpty())
@@ -212,7 +215,7 @@ bool TfrmTimeSheet::IsBlankRow(int row) const
     return true;
 }
 
-void TfrmTimeSheet::ClearRow(int row)
+void TTimesheetView::ClearRow(int row)
 {
     for (int col = 0; col < sgTimeSheet->ColCount(); ++col) {
         sgTimeSheet->SetCells(col, row, QString());
@@ -221,7 +224,7 @@ void TfrmTimeSheet::ClearRow(int row)
     }
 }
 
-void TfrmTimeSheet::SumDayColumns()
+void TTimesheetView::SumDayColumns()
 {
     double grandTotal = 0;
     for (int col = kFirstDayColumn; col < Config->cCommentsColumn; ++col) {
@@ -238,27 +241,13 @@ void TfrmTimeSheet::SumDayColumns()
         grandTotal += columnTotal;
     }
     sgTotals->SetCells(Config->cCommentsColumn, 1, TwoDecimals(grandTotal));
-    StatusPanel2->setText(TranslateMsg(QStringLiteral("Grand Total Hours:")) + QLatin1Char(' ') +
-                          TwoDecimals(grandTotal));
+    emit GrandTotalChanged(TranslateMsg(QStringLiteral("Grand Total Hours:")) + QLatin1Char(' ') +
+                           TwoDecimals(grandTotal));
 }
 
 // --- Grid events ---------------------------------------------------------------------------------
 
-void TfrmTimeSheet::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (shownOnce_)
-        return;
-    shownOnce_ = true;
-    iACol = 0;
-    iARow = 1;
-    k = false;
-    if (sgTimeSheet->RowCount() > 1)
-        sgTimeSheet->SetCurrentCell(sgTimeSheet->ColCount() - 1, sgTimeSheet->RowCount() - 1);
-    k = true;
-}
-
-TLookupCombo* TfrmTimeSheet::ListOfColumn(int col) const
+TLookupCombo* TTimesheetView::ListOfColumn(int col) const
 {
     switch (col) {
     case kClientColumn:
@@ -276,7 +265,7 @@ TLookupCombo* TfrmTimeSheet::ListOfColumn(int col) const
     }
 }
 
-void TfrmTimeSheet::sgTimeSheetSelectCell(int col, int row)
+void TTimesheetView::sgTimeSheetSelectCell(int col, int row)
 {
     iACol = col;
     iARow = row;
@@ -289,7 +278,7 @@ void TfrmTimeSheet::sgTimeSheetSelectCell(int col, int row)
         SumDayColumns();
 }
 
-void TfrmTimeSheet::ShowListOverCell(TLookupCombo* list, int col, int row)
+void TTimesheetView::ShowListOverCell(TLookupCombo* list, int col, int row)
 {
     if (list == cboClient)
         cboClientDropDown();
@@ -310,7 +299,7 @@ void TfrmTimeSheet::ShowListOverCell(TLookupCombo* list, int col, int row)
 }
 
 // Leaving a list: it hides, and the entry chosen is written into the cell it stood over.
-void TfrmTimeSheet::cboProjectExit(TLookupCombo* list)
+void TTimesheetView::cboProjectExit(TLookupCombo* list)
 {
     list->hide();
     if (list->currentIndex() < 0 || iARow < 1 || iARow >= sgTimeSheet->RowCount())
@@ -325,7 +314,7 @@ void TfrmTimeSheet::cboProjectExit(TLookupCombo* list)
     }
 }
 
-void TfrmTimeSheet::sgTimeSheetGridFocusIn(Qt::FocusReason reason)
+void TTimesheetView::sgTimeSheetGridFocusIn(Qt::FocusReason reason)
 {
     k = true;
     const bool fromKeyboard =
@@ -334,56 +323,9 @@ void TfrmTimeSheet::sgTimeSheetGridFocusIn(Qt::FocusReason reason)
         sgTimeSheetSelectCell(sgTimeSheet->Col(), sgTimeSheet->Row());
 }
 
-bool TfrmTimeSheet::eventFilter(QObject* watched, QEvent* event)
-{
-    if (sgTimeSheet && watched == sgTimeSheet->viewport() && event->type() == QEvent::Resize) {
-        sgTimeSheetColWidthsChanged();
-    } else if (watched == sgTimeSheet) {
-        if (event->type() == QEvent::FocusIn)
-            sgTimeSheetGridFocusIn(static_cast<QFocusEvent*>(event)->reason());
-        else if (event->type() == QEvent::FocusOut &&
-                 static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            k = false;
-    } else if (auto* list = qobject_cast<TLookupCombo*>(watched);
-               list && list->parent() == sgTimeSheet->viewport()) {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-                // The Tab goes on to the grid, which moves to the next cell.
-                sgTimeSheet->setFocus(Qt::OtherFocusReason);
-                QKeyEvent tab(QEvent::KeyPress, key->key(), key->modifiers());
-                QApplication::sendEvent(sgTimeSheet, &tab);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            // Opening the drop-down moves the focus into it (and some platforms then report a second
-            // loss with another reason); a window that loses the activation gives the focus back to
-            // the list on return. Neither leaves the list.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            const bool staysInList = reason == Qt::PopupFocusReason ||
-                                     reason == Qt::ActiveWindowFocusReason || list->view()->isVisible();
-            if (!staysInList)
-                cboProjectExit(list);
-        }
-    } else if (watched == DateEdit1 && event->type() == QEvent::FocusOut) {
-        DateEdit1Exit();
-    } else if (watched == DateEdit1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
-            dateTyped_ = true;
-    } else if (event->type() == QEvent::MouseButtonPress &&
-               (watched == cboEmployee || watched == cboEquipment)) {
-        if (watched == cboEmployee)
-            cboEmployeeDropDown();
-        else
-            cboEquipmentDropDown();
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 // The comment column takes the width the other columns leave in the grid, then the totals row
 // follows the grid's widths.
-void TfrmTimeSheet::sgTimeSheetColWidthsChanged()
+void TTimesheetView::sgTimeSheetColWidthsChanged()
 {
     const int comment = sgTimeSheet->ColCount() - 1;
     if (comment >= kFirstDayColumn && !sgTimeSheet->isColumnHidden(comment)) {
@@ -401,32 +343,14 @@ void TfrmTimeSheet::sgTimeSheetColWidthsChanged()
         sgTotals->SetColWidth(col, sgTimeSheet->ColWidth(col));
 }
 
-void TfrmTimeSheet::sgTimeSheetTopLeftChanged()
+void TTimesheetView::sgTimeSheetTopLeftChanged()
 {
     sgTotals->horizontalScrollBar()->setValue(sgTimeSheet->horizontalScrollBar()->value());
 }
 
 // --- Choosing from the lists ---------------------------------------------------------------------
 
-void TfrmTimeSheet::CreateGridLists()
-{
-    const auto newList = [this](const char* name, void (TfrmTimeSheet::*change)()) {
-        auto* list = new TLookupCombo(sgTimeSheet->viewport());
-        list->setObjectName(QLatin1String(name));
-        list->setFocusPolicy(Qt::ClickFocus);
-        list->hide();
-        list->installEventFilter(this);
-        connect(list, &QComboBox::activated, this, change);
-        return list;
-    };
-    cboClient = newList("cboClient", &TfrmTimeSheet::cboClientChange);
-    cboProject = newList("cboProject", &TfrmTimeSheet::cboProjectChange);
-    cboTask = newList("cboTask", &TfrmTimeSheet::cboTaskChange);
-    cboPhases = newList("cboPhases", &TfrmTimeSheet::cboPhasesChange);
-    cboActions = newList("cboActions", &TfrmTimeSheet::cboActionsChange);
-}
-
-QString TfrmTimeSheet::AccountText(int col, const QString& id) const
+QString TTimesheetView::AccountText(int col, const QString& id) const
 {
     if (id.isEmpty() || Config->IDsInFirstColumn || IsTypedByHand(col))
         return id;
@@ -445,19 +369,19 @@ QString TfrmTimeSheet::AccountText(int col, const QString& id) const
 }
 
 // With manual entry, the task or phase cell's text is itself the ID: no list, no name.
-bool TfrmTimeSheet::IsTypedByHand(int col) const
+bool TTimesheetView::IsTypedByHand(int col) const
 {
     return (col == kTaskColumn && Config->ManualTaskEntry) ||
            (col == kPhaseColumn && Config->ManualPhaseEntry);
 }
 
-QString TfrmTimeSheet::AccountID(int col, int row) const
+QString TTimesheetView::AccountID(int col, int row) const
 {
     const TTimeRecord* record = sgTimeSheet->Record(col, row);
     return record ? record->Text : QString();
 }
 
-void TfrmTimeSheet::SetAccountCell(int col, const QString& id, bool showText)
+void TTimesheetView::SetAccountCell(int col, const QString& id, bool showText)
 {
     if (iARow < 1 || iARow >= sgTimeSheet->RowCount())
         return;
@@ -467,12 +391,12 @@ void TfrmTimeSheet::SetAccountCell(int col, const QString& id, bool showText)
     sgTimeSheet->Modified = true;
 }
 
-void TfrmTimeSheet::cboClientChange()
+void TTimesheetView::cboClientChange()
 {
     SetAccountCell(kClientColumn, cboClient->CurrentID(), false);
 }
 
-void TfrmTimeSheet::cboProjectChange()
+void TTimesheetView::cboProjectChange()
 {
     const QString project = cboProject->CurrentID();
     const QString client = DM->GetProjectClient(project);
@@ -481,7 +405,7 @@ void TfrmTimeSheet::cboProjectChange()
     SetAccountCell(kProjectColumn, project, false);
 }
 
-void TfrmTimeSheet::cboTaskChange()
+void TTimesheetView::cboTaskChange()
 {
     const QString task = cboTask->CurrentID();
     if (!task.isEmpty()) {
@@ -495,7 +419,7 @@ void TfrmTimeSheet::cboTaskChange()
     SetAccountCell(kTaskColumn, task, false);
 }
 
-void TfrmTimeSheet::cboPhasesChange()
+void TTimesheetView::cboPhasesChange()
 {
     const QString phase = cboPhases->CurrentID();
     const QString task = DM->GetPhaseTask(phase);
@@ -511,20 +435,20 @@ void TfrmTimeSheet::cboPhasesChange()
         SetAccountCell(kPhaseColumn, phase, true);
 }
 
-void TfrmTimeSheet::cboActionsChange()
+void TTimesheetView::cboActionsChange()
 {
     SetAccountCell(kActionColumn, cboActions->CurrentID(), false);
 }
 
 // --- Narrowing the lists -------------------------------------------------------------------------
 
-void TfrmTimeSheet::cboClientDropDown()
+void TTimesheetView::cboClientDropDown()
 {
     if (Config->ClientsChanged)
         DM->FillClientCombo(*cboClient->List(), BillingType == kOvertimeHours, true);
 }
 
-void TfrmTimeSheet::cboProjectEnter()
+void TTimesheetView::cboProjectEnter()
 {
     if (iARow < 1 || !DatabaseReady())
         return;
@@ -535,14 +459,14 @@ void TfrmTimeSheet::cboProjectEnter()
     cboProject->SetCurrentID(chosen);
 }
 
-void TfrmTimeSheet::cboTaskEnter()
+void TTimesheetView::cboTaskEnter()
 {
     if (iARow < 1 || !DatabaseReady() || !sgTimeSheet->Record(kProjectColumn, iARow))
         return;
     FilterTasks(AccountID(kProjectColumn, iARow));
 }
 
-void TfrmTimeSheet::FilterTasks(const QString& project)
+void TTimesheetView::FilterTasks(const QString& project)
 {
     TBusyCursor busy;
     const QString chosen = cboTask->CurrentID();
@@ -550,13 +474,13 @@ void TfrmTimeSheet::FilterTasks(const QString& project)
     cboTask->SetCurrentID(chosen);
 }
 
-void TfrmTimeSheet::cboPhasesDropDown()
+void TTimesheetView::cboPhasesDropDown()
 {
     if (Config->PhasesChanged && DatabaseReady())
         DM->FillPhaseCombo(*cboPhases->List(), cboTask->CurrentID(), true);
 }
 
-void TfrmTimeSheet::cboActionsDropDown()
+void TTimesheetView::cboActionsDropDown()
 {
     if (Config->ActionsChanged && DatabaseReady())
         DM->FillActionCombo(*cboActions->List(), true);
@@ -564,7 +488,7 @@ void TfrmTimeSheet::cboActionsDropDown()
 
 // --- Typing --------------------------------------------------------------------------------------
 
-QString TfrmTimeSheet::sgTimeSheetGetEditText(int col, int /*row*/, const QString& text) const
+QString TTimesheetView::sgTimeSheetGetEditText(int col, int /*row*/, const QString& text) const
 {
     const double increment = Config->MinimumBillingIncrement;
     double hours = 0;
@@ -574,7 +498,7 @@ QString TfrmTimeSheet::sgTimeSheetGetEditText(int col, int /*row*/, const QStrin
     return hours < increment ? TwoDecimals(increment) : text;
 }
 
-void TfrmTimeSheet::sgTimeSheetSetEditText(int col, int row, const QString& text)
+void TTimesheetView::sgTimeSheetSetEditText(int col, int row, const QString& text)
 {
     if (IsDayColumn(col)) {
         sgTimeSheet->EnsureRecord(col, row).Hours = CellHours(text);
@@ -594,7 +518,7 @@ void TfrmTimeSheet::sgTimeSheetSetEditText(int col, int row, const QString& text
 // An account typed or pasted as text gets the ID it names among the accounts of the row's parents,
 // so the ID saved matches the text shown; a text that names nothing there leaves no ID, and the
 // save's validation reports it.
-void TfrmTimeSheet::LookUpAccountCell(int col, int row)
+void TTimesheetView::LookUpAccountCell(int col, int row)
 {
     const QString text = sgTimeSheet->Cells(col, row).trimmed();
     QString id;
@@ -622,22 +546,22 @@ void TfrmTimeSheet::LookUpAccountCell(int col, int row)
 
 // --- Row commands --------------------------------------------------------------------------------
 
-void TfrmTimeSheet::sgTimeSheetMouseDown(const QPoint& position)
+void TTimesheetView::sgTimeSheetMouseDown(const QPoint& position)
 {
     const QModelIndex index = sgTimeSheet->indexAt(position);
     if (index.isValid()) {
         iARow = index.row() + 1;
         iACol = index.column();
     }
-    PopupMenu1->popup(sgTimeSheet->viewport()->mapToGlobal(position));
+    emit GridMenuRequested(sgTimeSheet->viewport()->mapToGlobal(position));
 }
 
-bool TfrmTimeSheet::IsDataRow(int row) const
+bool TTimesheetView::IsDataRow(int row) const
 {
     return row >= 1 && row < sgTimeSheet->RowCount();
 }
 
-void TfrmTimeSheet::Addrow1Click()
+void TTimesheetView::Addrow1Click()
 {
     if (!IsDataRow(iARow))
         return;
@@ -646,7 +570,7 @@ void TfrmTimeSheet::Addrow1Click()
         sgTimeSheet->EnsureRecord(col, iARow + 1);
 }
 
-void TfrmTimeSheet::Deleterow1Click()
+void TTimesheetView::Deleterow1Click()
 {
     if (!IsDataRow(iARow))
         return;
@@ -658,13 +582,13 @@ void TfrmTimeSheet::Deleterow1Click()
     SumDayColumns();
 }
 
-void TfrmTimeSheet::Copyrow1Click()
+void TTimesheetView::Copyrow1Click()
 {
     if (IsDataRow(iARow))
         sgTimeSheet->CopyRow(iARow);
 }
 
-void TfrmTimeSheet::Pasterow1Click()
+void TTimesheetView::Pasterow1Click()
 {
     if (!IsDataRow(iARow))
         return;
@@ -673,7 +597,7 @@ void TfrmTimeSheet::Pasterow1Click()
     SumDayColumns();
 }
 
-void TfrmTimeSheet::LookUpPastedRow(int row)
+void TTimesheetView::LookUpPastedRow(int row)
 {
     for (int col = kClientColumn; col <= kActionColumn; ++col)
         LookUpAccountCell(col, row);
@@ -683,7 +607,7 @@ void TfrmTimeSheet::LookUpPastedRow(int row)
         sgTimeSheet->Cells(Config->cCommentsColumn, row);
 }
 
-void TfrmTimeSheet::Addcomment1Click()
+void TTimesheetView::Addcomment1Click()
 {
     if (!IsDataRow(iARow) || iACol < kFirstDayColumn)
         return;

@@ -1,7 +1,7 @@
-// Loading a timesheet into the main window's grid, and the controls that choose which timesheet is
+// Loading a timesheet into the view's grid, and the controls that choose which timesheet is
 // shown: the date picker, the billing type, the employee and equipment lists.
 
-#include "shell/main_window.h"
+#include "timesheet/timesheet_view.h"
 
 #include "config/config.h"
 #include "config/default_timesheet.h"
@@ -37,7 +37,7 @@ double LoadedHours(const QString& text)
 
 } // namespace
 
-bool TfrmTimeSheet::LoadTimeSheet(int billingType)
+bool TTimesheetView::LoadTimeSheet(int billingType)
 {
     if (!DatabaseReady())
         return true;
@@ -47,7 +47,12 @@ bool TfrmTimeSheet::LoadTimeSheet(int billingType)
     return true;
 }
 
-void TfrmTimeSheet::LoadShownTimesheet(int billingType)
+void TTimesheetView::ReloadShownTimesheet()
+{
+    LoadShownTimesheet(rgBillingTypeIndex());
+}
+
+void TTimesheetView::LoadShownTimesheet(int billingType)
 {
     if (!DatabaseReady())
         return;
@@ -78,7 +83,7 @@ void TfrmTimeSheet::LoadShownTimesheet(int billingType)
 }
 
 // The timesheet the controls choose now, and the user looking at it.
-TTimesheetIdentity TfrmTimeSheet::ChosenIdentity(int billingType) const
+TTimesheetIdentity TTimesheetView::ChosenIdentity(int billingType) const
 {
     TTimesheetIdentity identity;
     identity.Subject = WritingSubject(*Config);
@@ -94,19 +99,19 @@ TTimesheetIdentity TfrmTimeSheet::ChosenIdentity(int billingType) const
     return identity;
 }
 
-void TfrmTimeSheet::ClearShownTimesheet()
+void TTimesheetView::ClearShownTimesheet()
 {
     ClearTimeSheet();
     ResetRowCount();
     timesheet_.Unload();
     SumDayColumns();
-    StatusPanel1->clear();
+    emit StatusChanged(QString());
     ShowGridEditable(false);
-    ApplyCommandRules(TCommandEvent::TimesheetUnloaded);
+    emit CommandsMayChange(TCommandEvent::TimesheetUnloaded);
 }
 
-bool TfrmTimeSheet::FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours,
-                                  const QDate& periodStart)
+bool TTimesheetView::FillTimeSheet(int billingType, bool byProject, bool fallback, bool noHours,
+                                   const QDate& periodStart)
 {
     const TPeriodKind kind = PeriodKind();
     const QList<TTimeEntry> records = ReadTimeRecords(DM->qry2, ReadingSubject(*Config, byProject),
@@ -125,7 +130,7 @@ bool TfrmTimeSheet::FillTimeSheet(int billingType, bool byProject, bool fallback
     return found;
 }
 
-void TfrmTimeSheet::FillFromDefaultTimesheet()
+void TTimesheetView::FillFromDefaultTimesheet()
 {
     const QList<TDefaultTimeSheetRow> rows = ReadDefaultTimeSheet(DefaultTimeSheetFile(Config->UserDataPath));
     for (int i = 0; i < rows.size() && i + 1 < sgTimeSheet->RowCount(); ++i) {
@@ -145,7 +150,7 @@ void TfrmTimeSheet::FillFromDefaultTimesheet()
 
 // One grid row per group of records. A period with more rows than the grid has gets more grid rows,
 // so that no stored hours are hidden; the save then asks for the rows to be reduced first.
-void TfrmTimeSheet::FillRows(const QList<TTimesheetRow>& rows, bool noHours, const QDate& periodStart)
+void TTimesheetView::FillRows(const QList<TTimesheetRow>& rows, bool noHours, const QDate& periodStart)
 {
     const TPeriodKind kind = PeriodKind();
     if (rows.size() + 1 > sgTimeSheet->RowCount()) {
@@ -181,7 +186,7 @@ void TfrmTimeSheet::FillRows(const QList<TTimesheetRow>& rows, bool noHours, con
 }
 
 // The holidays a save will fill with holiday hours show those hours in their day's header.
-void TfrmTimeSheet::MarkOpenHolidays(const QDate& periodStart)
+void TTimesheetView::MarkOpenHolidays(const QDate& periodStart)
 {
     const QDate periodEnd = PeriodEnd(PeriodKind(), periodStart);
     for (const QDate& day : OpenHolidays(*DM, periodStart, periodEnd, Config->NoHolidaysOnWeekends)) {
@@ -191,11 +196,11 @@ void TfrmTimeSheet::MarkOpenHolidays(const QDate& periodStart)
     }
 }
 
-void TfrmTimeSheet::ApplyLoadedState()
+void TTimesheetView::ApplyLoadedState()
 {
     const TTimesheetLock& lock = timesheet_.Lock();
     ShowGridEditable(timesheet_.IsEditable());
-    ApplyCommandRules(TCommandEvent::TimesheetLoaded);
+    emit CommandsMayChange(TCommandEvent::TimesheetLoaded);
     if (lock.PastEntryClosed)
         MsgBox(TranslateMsg(QStringLiteral("You are not allowed to enter timesheets for this date.")),
                mbOK | mbIconWarning);
@@ -211,20 +216,20 @@ void TfrmTimeSheet::ApplyLoadedState()
 }
 
 // A grid the user may not change is disabled and grey.
-void TfrmTimeSheet::ShowGridEditable(bool editable)
+void TTimesheetView::ShowGridEditable(bool editable)
 {
     sgTimeSheet->setEnabled(editable);
     sgTimeSheet->setBackgroundRole(editable ? QPalette::Base : QPalette::Button);
 }
 
-void TfrmTimeSheet::ShowStatus(const QString& text)
+void TTimesheetView::ShowStatus(const QString& text)
 {
-    StatusPanel1->setText(TranslateMsg(text));
+    emit StatusChanged(TranslateMsg(text));
 }
 
 // --- Choosing the period -------------------------------------------------------------------------
 
-void TfrmTimeSheet::DateEdit1CloseUp()
+void TTimesheetView::DateEdit1CloseUp()
 {
     ChangePeriod();
     dateTyped_ = false;
@@ -233,7 +238,7 @@ void TfrmTimeSheet::DateEdit1CloseUp()
 // A date typed and left is loaded, also when the typing ended on the same date and also after a
 // calendar pick; a date whose period is not the one shown is always loaded, so the field and the grid
 // never show different periods.
-void TfrmTimeSheet::DateEdit1Exit()
+void TTimesheetView::DateEdit1Exit()
 {
     const QDate typedStart = PeriodStart(PeriodKind(), Config->StartOfWeek, DateEdit1->date());
     const bool load = dateTyped_ || typedStart != timesheet_.PeriodStart();
@@ -244,7 +249,7 @@ void TfrmTimeSheet::DateEdit1Exit()
 
 // The save is offered before the columns change: a modified grid is saved with the columns of the
 // period it was typed in.
-void TfrmTimeSheet::ChangePeriod()
+void TTimesheetView::ChangePeriod()
 {
     // The question below takes the focus from the date field, which would ask again.
     if (!DatabaseReady() || Config->LoginID.isEmpty() || changingPeriod_)
@@ -260,7 +265,7 @@ void TfrmTimeSheet::ChangePeriod()
 
 // --- Choosing the billing type and the subject ---------------------------------------------------
 
-int TfrmTimeSheet::rgBillingTypeIndex() const
+int TTimesheetView::rgBillingTypeIndex() const
 {
     for (int type = 0; type < billingTypeButtons_.size(); ++type)
         if (billingTypeButtons_[type]->isChecked())
@@ -268,12 +273,12 @@ int TfrmTimeSheet::rgBillingTypeIndex() const
     return 0;
 }
 
-void TfrmTimeSheet::SetBillingTypeIndex(int billingType)
+void TTimesheetView::SetBillingTypeIndex(int billingType)
 {
     billingTypeButtons_[billingType]->setChecked(true);
 }
 
-void TfrmTimeSheet::rgBillingTypeClick(int billingType)
+void TTimesheetView::rgBillingTypeClick(int billingType)
 {
     if (!DatabaseReady())
         return;
@@ -292,7 +297,7 @@ void TfrmTimeSheet::rgBillingTypeClick(int billingType)
     BillingType = billingType;
 }
 
-void TfrmTimeSheet::cboEmployeeChange()
+void TTimesheetView::cboEmployeeChange()
 {
     Config->TrackingEquipment = false;
     if (!IsGridModified() || !Config->EmployeeID.isEmpty() || !Config->EquipmentID.isEmpty()) {
@@ -305,7 +310,7 @@ void TfrmTimeSheet::cboEmployeeChange()
         Config->EmployeeID = cboEmployee->CurrentID();
         timesheet_.AssignSubject(WritingSubject(*Config));
     }
-    ApplyCommandRules(TCommandEvent::EmployeeChosen);
+    emit CommandsMayChange(TCommandEvent::EmployeeChosen);
     if (Config->LimitProjectsByEmployee)
         DM->FillProjectCombo(*cboProject->List(), QString(), Config->EmployeeID, true,
                              BillingType == kOvertimeHours);
@@ -315,7 +320,7 @@ void TfrmTimeSheet::cboEmployeeChange()
     Config->EquipmentID.clear();
 }
 
-void TfrmTimeSheet::cboEquipmentChange()
+void TTimesheetView::cboEquipmentChange()
 {
     Config->TrackingEquipment = true;
     const QChar level = Config->SecurityLevel;
@@ -328,7 +333,7 @@ void TfrmTimeSheet::cboEquipmentChange()
         Config->EquipmentID = cboEquipment->CurrentID();
         timesheet_.AssignSubject(WritingSubject(*Config));
     }
-    ApplyCommandRules(TCommandEvent::EquipmentChosen);
+    emit CommandsMayChange(TCommandEvent::EquipmentChosen);
     if (Config->LimitProjectsByEmployee)
         DM->FillProjectCombo(*cboProject->List(), QString(), QString(), true, BillingType == kOvertimeHours);
     if (Config->LimitTasksByEmployee)
@@ -337,14 +342,60 @@ void TfrmTimeSheet::cboEquipmentChange()
     Config->EmployeeID.clear();
 }
 
-void TfrmTimeSheet::cboEmployeeDropDown()
+void TTimesheetView::cboEmployeeDropDown()
 {
     if (Config->EmployeesChanged && DatabaseReady())
         DM->FillEmployeeCombo(*cboEmployee->List(), true, true);
 }
 
-void TfrmTimeSheet::cboEquipmentDropDown()
+void TTimesheetView::cboEquipmentDropDown()
 {
     if (Config->EquipmentChanged && DatabaseReady())
         DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
+}
+
+// --- The user logged in --------------------------------------------------------------------------
+
+void TTimesheetView::FillAccountLists()
+{
+    const bool overtimeOnly = billingTypeButtons_[kOvertimeHours]->isChecked();
+    DM->FillClientCombo(*cboClient->List(), overtimeOnly, true);
+    DM->FillPhaseCombo(*cboPhases->List(), QString(), true);
+    DM->FillActionCombo(*cboActions->List(), true);
+}
+
+void TTimesheetView::RefillSubjectLists()
+{
+    if (IsManagerLevel()) {
+        DM->FillEmployeeCombo(*cboEmployee->List(), true, true);
+        cboEmployee->SetCurrentID(Config->EmployeeID);
+    }
+    if (!Config->HideEquipment)
+        DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
+}
+
+void TTimesheetView::ShowSubjectListsForLevel()
+{
+    const bool manager = IsManagerLevel();
+    lblEmployee->setVisible(manager);
+    cboEmployee->setVisible(manager);
+}
+
+void TTimesheetView::ShowLoggedInUser()
+{
+    SetProjectApprovalMode(false);
+    RefillSubjectLists();
+    if (Config->LimitProjectsByEmployee)
+        DM->FillProjectCombo(*cboProject->List(), QString(), Config->LoginID, true,
+                             BillingType == kOvertimeHours);
+    if (Config->LimitTasksByEmployee)
+        DM->FillTaskCombo(*cboTask->List(), QString(), Config->LoginID, true);
+    LoadTimeSheet(rgBillingTypeIndex());
+    dateTyped_ = false;
+}
+
+void TTimesheetView::ClearSubjectChoices()
+{
+    cboEmployee->ClearChoice();
+    cboEquipment->ClearChoice();
 }

@@ -1,8 +1,8 @@
-// Saving the main window's timesheet: the one gate every save path goes through, the questions about
+// Saving the timesheet shown: the one gate every save path goes through, the questions about
 // long days, the sick-day limit and the write that replaces the period's records; also Delete
 // timesheet and Clear timesheet.
 
-#include "shell/main_window.h"
+#include "timesheet/timesheet_view.h"
 
 #include "config/config.h"
 #include "config/localizer.h"
@@ -14,8 +14,6 @@
 #include "util/errors.h"
 #include "util/messages.h"
 
-#include <QStatusBar>
-
 namespace {
 
 void Warn(const QString& text)
@@ -25,14 +23,25 @@ void Warn(const QString& text)
 
 } // namespace
 
-void TfrmTimeSheet::Savetimesheet1Click()
+// A timesheet this user may not save (another user's, a project's, a closed or locked week) is not
+// offered: there is nothing the answer could do.
+bool TTimesheetView::OfferToSaveModified(const QString& question)
+{
+    if (!IsGridModified() || timesheet_.ReadOnlyCause(Config->LoginID) != TTimesheetModel::TReadOnly::No)
+        return true;
+    if (ConfirmMsg(TranslateMsg(question), mbYesNo) != idYes)
+        return true;
+    return SaveShownTimesheet();
+}
+
+void TTimesheetView::Savetimesheet1Click()
 {
     SaveShownTimesheet();
 }
 
 // Whichever command asks, the save comes here: it writes the grid under the subject and period the
 // timesheet was loaded for, and it says why whenever it does not save.
-bool TfrmTimeSheet::SaveShownTimesheet()
+bool TTimesheetView::SaveShownTimesheet()
 {
     CommitGridEditor();
     if (!EnsureDatabaseForSave())
@@ -57,16 +66,16 @@ bool TfrmTimeSheet::SaveShownTimesheet()
         return FailedSave(error.Message());
     }
     if (DM->Reconnections() != reconnections)
-        statusBar()->showMessage(
+        emit NoticeShown(
             TranslateMsg(QStringLiteral("The connection to the database was lost and has been restored.")),
             10000);
-    ApplyCommandRules(TCommandEvent::TimesheetSaved);
+    emit CommandsMayChange(TCommandEvent::TimesheetSaved);
     return saved;
 }
 
 // A connection the server dropped is opened again with the settings already known. A failure is
 // said here; a restored connection is said once the save is done.
-bool TfrmTimeSheet::EnsureDatabaseForSave()
+bool TTimesheetView::EnsureDatabaseForSave()
 {
     if (DM && DM->ConnectionLost() && !ReconnectForSave())
         return false;
@@ -77,7 +86,7 @@ bool TfrmTimeSheet::EnsureDatabaseForSave()
     return false;
 }
 
-bool TfrmTimeSheet::ReconnectForSave()
+bool TTimesheetView::ReconnectForSave()
 {
     if (!DM->Reconnect()) {
         Warn(TranslateMsg(
@@ -89,14 +98,14 @@ bool TfrmTimeSheet::ReconnectForSave()
     return true;
 }
 
-bool TfrmTimeSheet::FailedSave(const QString& reason)
+bool TTimesheetView::FailedSave(const QString& reason)
 {
     Warn(TranslateMsg(QStringLiteral("The timesheet could not be saved:")) + QLatin1Char(' ') + reason);
     return false;
 }
 
 // The rows checked as a save checks them, the questions asked, and the write.
-bool TfrmTimeSheet::CheckAndWriteGrid()
+bool TTimesheetView::CheckAndWriteGrid()
 {
     QList<TEnteredRow> rows = GridRows();
     const TTimesheetRules rules = TimesheetRulesOf(*Config);
@@ -127,7 +136,7 @@ bool TfrmTimeSheet::CheckAndWriteGrid()
 
 // An open cell editor or list hands its value to the grid, so that what the user sees is what is
 // asked about and saved.
-void TfrmTimeSheet::CommitGridEditor()
+void TTimesheetView::CommitGridEditor()
 {
     for (TLookupCombo* list : {cboClient, cboProject, cboTask, cboPhases, cboActions})
         if (list->isVisible())
@@ -137,13 +146,13 @@ void TfrmTimeSheet::CommitGridEditor()
     sgTimeSheet->CommitOpenEditor();
 }
 
-bool TfrmTimeSheet::IsGridModified()
+bool TTimesheetView::IsGridModified()
 {
     CommitGridEditor();
     return sgTimeSheet->Modified;
 }
 
-QList<TEnteredRow> TfrmTimeSheet::GridRows() const
+QList<TEnteredRow> TTimesheetView::GridRows() const
 {
     QList<TEnteredRow> rows;
     for (int row = 1; row < sgTimeSheet->RowCount(); ++row) {
@@ -164,7 +173,7 @@ QList<TEnteredRow> TfrmTimeSheet::GridRows() const
 }
 
 // Days cut to 24 hours by the check show what is saved.
-void TfrmTimeSheet::ShowCutDays(const QList<TEnteredRow>& rows)
+void TTimesheetView::ShowCutDays(const QList<TEnteredRow>& rows)
 {
     for (int i = 0; i < rows.size(); ++i)
         for (int day = 0; day < rows[i].Days.size(); ++day)
@@ -174,7 +183,7 @@ void TfrmTimeSheet::ShowCutDays(const QList<TEnteredRow>& rows)
 
 // Every account named must be active, and a name shown must have found its ID. A task or phase typed
 // by hand that does not exist yet is created, and stays even when the save stops later.
-QString TfrmTimeSheet::CheckAccountsExist(const TAccountIDs& values)
+QString TTimesheetView::CheckAccountsExist(const TAccountIDs& values)
 {
     const auto invalid = [&](int col) {
         return values[static_cast<size_t>(col)] + QLatin1Char(' ') +
@@ -199,7 +208,7 @@ QString TfrmTimeSheet::CheckAccountsExist(const TAccountIDs& values)
 }
 
 // The limit counts the sick hours this save adds: those of the grid less those it replaces.
-bool TfrmTimeSheet::ExceedsSickDayLimit(const QList<TTimeEntry>& entries) const
+bool TTimesheetView::ExceedsSickDayLimit(const QList<TTimeEntry>& entries) const
 {
     if (timesheet_.BillingType() != kSickdayHours || Config->MaxSickDays == 0 || Config->HoursPerDay <= 0)
         return false;
@@ -218,14 +227,14 @@ bool TfrmTimeSheet::ExceedsSickDayLimit(const QList<TTimeEntry>& entries) const
     return Config->MaxSickDays < usedDays + newHours / Config->HoursPerDay;
 }
 
-void TfrmTimeSheet::DeleteTimeSheetRecords()
+void TTimesheetView::DeleteTimeSheetRecords()
 {
     const TTimesheetIdentity& shown = timesheet_.Identity();
     DeleteTimesheetRecords(DM->qry1, shown.Subject, shown.PeriodStart, shown.PeriodEnd, shown.BillingType);
 }
 
 // Deleting is a save of nothing: it is refused where a save would be.
-void TfrmTimeSheet::Deletetimesheet1Click()
+void TTimesheetView::Deletetimesheet1Click()
 {
     if (!DatabaseReady())
         return;
@@ -238,7 +247,7 @@ void TfrmTimeSheet::Deletetimesheet1Click()
     SumDayColumns();
 }
 
-void TfrmTimeSheet::Cleartimesheet1Click()
+void TTimesheetView::Cleartimesheet1Click()
 {
     if (ConfirmMsg(TranslateMsg(QStringLiteral("Are you sure you want to clear your timesheet data?")),
                    mbYesNo) != idYes)

@@ -1,5 +1,8 @@
-// Layers call down, never up: the data layer knows nothing of mail, the shell, the timesheet or any
-// window, so that each of them can be built and tested on top of it.
+// Layers call down, never up. The data layer knows nothing of mail, the shell, the timesheet or any
+// window, so that each of them can be built and tested on top of it. The timesheet view and the
+// handheld exchange stand below the main window and beside the other windows: they include nothing
+// from the shell or the folders of other windows, and no window's header; the main window hands
+// them what they need and wires them together.
 
 #include <QDir>
 #include <QFile>
@@ -8,16 +11,41 @@
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
-// The folders above the data layer, and the window headers of the folders beside it.
-const QStringList kAbove = {"mail/",        "shell/",    "timesheet/", "masterdata/",  "billing/",
-                            "datamanager/", "handheld/", "update/",    "reportengine/"};
-const QStringList kWindows = {"config/options_window.h", "platform/qt_prompter.h", "platform/lookup_combo.h",
-                              "platform/mf_string_grid.h"};
+struct TLayerRule
+{
+    const char* Folder;
+    // Folders whose headers the folder must not include.
+    QStringList Above;
+    // Headers of the folders below that are windows or their widgets.
+    QStringList Windows;
+};
 
-QStringList IncludesReachingUp(const QString& file)
+const TLayerRule kRules[] = {
+    {"data",
+     {"mail/", "shell/", "timesheet/", "masterdata/", "billing/", "datamanager/", "handheld/", "update/",
+      "reportengine/"},
+     {"config/options_window.h", "platform/qt_prompter.h", "platform/lookup_combo.h",
+      "platform/mf_string_grid.h"}},
+    {"timesheet", {"shell/", "masterdata/", "billing/", "update/", "reportengine/"}, {}},
+    {"handheld", {"shell/", "masterdata/", "billing/", "update/", "reportengine/"}, {}},
+};
+
+void PrintTo(const TLayerRule& rule, std::ostream* out)
+{
+    *out << "src/" << rule.Folder;
+}
+
+// Every header of a "_window" file is a window's, whatever the folder.
+bool IsWindowHeader(const TLayerRule& rule, const QString& header)
+{
+    return rule.Windows.contains(header) || header.contains(QLatin1String("_window"));
+}
+
+QStringList IncludesReachingUp(const TLayerRule& rule, const QString& file)
 {
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -29,23 +57,33 @@ QStringList IncludesReachingUp(const QString& file)
         if (!match.hasMatch())
             continue;
         const QString header = match.captured(1);
-        const bool up = std::any_of(kAbove.cbegin(), kAbove.cend(),
+        const bool up = std::any_of(rule.Above.cbegin(), rule.Above.cend(),
                                     [&](const QString& folder) { return header.startsWith(folder); });
-        if (up || kWindows.contains(header) || header.contains(QLatin1String("_window")))
+        if (up || IsWindowHeader(rule, header))
             found << QFileInfo(file).fileName() + ": " + header;
     }
     return found;
 }
 
-TEST(Layers, TheDataLayerIncludesNothingAboveIt)
+class Layers : public testing::TestWithParam<TLayerRule>
 {
-    const QDir data(QStringLiteral(TALLYHOUR_SOURCE_DIR "/src/data"));
-    const QStringList files = data.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty()) << data.path().toStdString();
+};
+
+TEST_P(Layers, NoFileIncludesAHeaderAboveItsFolder)
+{
+    const TLayerRule& rule = GetParam();
+    const QDir folder(QStringLiteral(TALLYHOUR_SOURCE_DIR "/src/") + QLatin1String(rule.Folder));
+    const QStringList files = folder.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << folder.path().toStdString();
     QStringList upward;
     for (const QString& name : files)
-        upward << IncludesReachingUp(data.filePath(name));
+        upward << IncludesReachingUp(rule, folder.filePath(name));
     EXPECT_TRUE(upward.isEmpty()) << upward.join(QLatin1String("\n")).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, Layers, testing::ValuesIn(kRules),
+                         [](const testing::TestParamInfo<TLayerRule>& info) {
+                             return std::string(info.param.Folder);
+                         });
 
 } // namespace

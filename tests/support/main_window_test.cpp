@@ -127,6 +127,11 @@ void MainWindowTest::Close()
     ASSERT_TRUE(DM->CheckTables());
 }
 
+TTimesheetView* MainWindowTest::View() const
+{
+    return window_->findChild<TTimesheetView*>("TimesheetView");
+}
+
 TMFStringGrid* MainWindowTest::Grid() const
 {
     return window_->findChild<TMFStringGrid*>("sgTimeSheet");

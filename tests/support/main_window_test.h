@@ -8,6 +8,7 @@
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
 #include "shell/main_window.h"
+#include "timesheet/timesheet_view.h"
 
 #include "support/database_test.h"
 #include "support/qt_printers.h"
@@ -57,6 +58,7 @@ protected:
     // Closes the window as the user does; Yes or No answers the save question when one is asked.
     void Close();
 
+    TTimesheetView* View() const;
     TMFStringGrid* Grid() const;
     TMFStringGrid* Totals() const;
     QAction* Command(const char* name) const;

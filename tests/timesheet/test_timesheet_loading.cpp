@@ -180,7 +180,7 @@ TEST_P(TimesheetLoading, AnHourlyEmployeeCannotChooseAnotherBillingType)
     EXPECT_EQ(prompter_.MessageTexts(), QStringList({"Hourly employees can only enter regular hours."}));
     EXPECT_TRUE(window_->findChild<QRadioButton*>("rgBillingType0")->isChecked());
     EXPECT_EQ(RowTexts(1)[kMonday], "5.00") << "the regular timesheet stays shown";
-    EXPECT_EQ(window_->BillingType, 0);
+    EXPECT_EQ(View()->BillingType, 0);
 }
 
 struct TReadOnlyCase
