@@ -22,72 +22,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
 
 // What the flag columns hold for "yes".
 const QVariant kFlagTrue(1);
-
-// What a filler does with a row whose name or description is empty.
-enum class TNameless
-{
-    Ignore,     // add it as it is
-    Skip,       // warn and leave it out
-    WarnAndAdd, // warn and add it with the empty name
-};
-
-// One list filler: its statement, how its rows become items and which ones it leaves out.
-struct TFill
-{
-    QString Sql;
-    TParams Params;
-    QString IdField;
-    QString NameField;
-    bool Blank = true;
-    TNameless Nameless = TNameless::Ignore;
-    // Translated text before the ID in the nameless warning ("Project ID:"); may be empty.
-    QString NamelessLead;
-    // Translated text after the ID ("has no associated description.").
-    QString NamelessTail;
-    // A row the list leaves out for a reason of its own.
-    std::function<bool(const TRows&)> Skip;
-};
-
-QString NoNameText()
-{
-    return TranslateMsg(QStringLiteral("has no associated name."));
-}
-
-QString NoDescriptionText()
-{
-    return TranslateMsg(QStringLiteral("has no associated description."));
-}
-
-QString OrderBy(const QString& idColumn, const QString& nameColumn)
-{
-    return QStringLiteral(" ORDER BY ") + (Config->IDsInFirstColumn ? idColumn : nameColumn);
-}
-
-// Conditions joined with " AND ", and the values of their placeholders.
-struct TConditions
-{
-    QString Text;
-    TParams Params;
-
-    void Add(const QString& condition, const TParams& values)
-    {
-        Text = AddCondition(Text, condition);
-        Params += values;
-    }
-};
-
-// The statement with the conditions after " WHERE ", then the order clause.
-void SetStatement(TFill& fill, const QString& statement, const TConditions& conditions, const QString& order)
-{
-    fill.Sql = AddWhere(statement, conditions.Text) + order;
-    fill.Params = conditions.Params;
-}
 
 bool UserHasDivision()
 {
@@ -104,74 +45,6 @@ bool IsManagerLevel(QChar level)
 QString ShownEmployee()
 {
     return Config->EmployeeID.isEmpty() ? Config->LoginID : Config->EmployeeID;
-}
-
-void AddRow(TLookupList& list, const QString& id, const QString& name, int& longestFirstText)
-{
-    const bool idsFirst = list.IDsInFirstColumn();
-    const QString& first = idsFirst ? id : name;
-    longestFirstText = std::max(longestFirstText, static_cast<int>(first.size()));
-    if (!Config->HideIDColumn)
-        list.SetColumnWidth(0, (list.FontSize + 2) * longestFirstText);
-    if (idsFirst)
-        list.AddItem(id, QString(), name);
-    else
-        list.AddItem(name, QString(), id);
-}
-
-void WarnNameless(const TFill& fill, const QString& id)
-{
-    const QString text = JoinWith(JoinWith(fill.NamelessLead, QStringLiteral(" "), id), QStringLiteral(" "),
-                                  fill.NamelessTail);
-    MsgBox(text, mbOK | mbIconWarning);
-}
-
-// Whether a row of the statement is listed; warns about a nameless one on the way.
-bool KeepRow(const TFill& fill, const TRows& rows, const QString& id, const QString& name)
-{
-    if (name.isEmpty() && fill.Nameless != TNameless::Ignore) {
-        WarnNameless(fill, id);
-        if (fill.Nameless == TNameless::Skip)
-            return false;
-    }
-    return !(fill.Skip && fill.Skip(rows));
-}
-
-// The position of a result column, found without regard to case.
-int ColumnIndex(const QSqlQuery& query, const QString& column)
-{
-    const int index = query.record().indexOf(column);
-    if (index < 0)
-        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(column));
-    return index;
-}
-
-// The common course of every filler: one bulk update, the list emptied, the statement built and
-// run, the blank item, the rows. Any failure is shown as a warning and the list keeps what it got.
-void FillList(TLookupList& list, QSqlQuery& query, const std::function<TFill()>& build)
-{
-    list.BeginUpdate();
-    list.Clear();
-    list.SetIDsInFirstColumn(Config->IDsInFirstColumn);
-    try {
-        const TFill fill = build();
-        TRows rows = Open(query, fill.Sql, fill.Params);
-        if (fill.Blank)
-            list.AddItem(QString(), QString(), QString());
-        // Columns are looked up once: a lookup by name per row costs as much as the fetch itself.
-        const int idIndex = ColumnIndex(query, fill.IdField);
-        const int nameIndex = ColumnIndex(query, fill.NameField);
-        int longestFirstText = 0;
-        while (rows.Next()) {
-            const QString id = query.value(idIndex).toString();
-            const QString name = query.value(nameIndex).toString();
-            if (KeepRow(fill, rows, id, name))
-                AddRow(list, id, name, longestFirstText);
-        }
-    } catch (const std::exception& error) {
-        MsgBox(QString::fromStdString(error.what()), mbOK | mbIconWarning);
-    }
-    list.EndUpdate();
 }
 
 // "<table> WHERE <column>=:value AND Active=1" for an ID or, with names first, a name.
@@ -293,108 +166,291 @@ bool ApprovalWeekHasFlag(QSqlQuery& query, const QString& selected, const QStrin
 } // namespace
 
 // --- Pull-down lists ---------------------------------------------------------------------------
-
-void TDM::FillAdminCombo(TLookupList& list, bool blank)
-{
-    FillList(list, qry1, [&] {
-        TFill fill;
-        fill.Sql = QStringLiteral("SELECT EmployeeID,Name FROM Employees WHERE Active=:true AND %1='A'")
-                       .arg(dialect_.LevelColumn) +
-                   OrderBy(QStringLiteral("EmployeeID"), QStringLiteral("Name"));
-        fill.Params = {{QStringLiteral(":true"), kFlagTrue}};
-        fill.IdField = QStringLiteral("EmployeeID");
-        fill.NameField = QStringLiteral("Name");
-        fill.Blank = blank;
-        fill.Nameless = TNameless::Skip;
-        fill.NamelessTail = NoNameText();
-        return fill;
-    });
-}
-
-void TDM::FillManagerCombo(TLookupList& list, bool blank)
-{
-    FillList(list, qry1, [&] {
-        TFill fill;
-        fill.Sql = QStringLiteral("SELECT EmployeeID,Name FROM Employees WHERE Active=:true"
-                                  " AND (%1='T' or %1='M' or %1='A')")
-                       .arg(dialect_.LevelColumn) +
-                   OrderBy(QStringLiteral("EmployeeID"), QStringLiteral("Name"));
-        fill.Params = {{QStringLiteral(":true"), kFlagTrue}};
-        fill.IdField = QStringLiteral("EmployeeID");
-        fill.NameField = QStringLiteral("Name");
-        fill.Blank = blank;
-        fill.Nameless = TNameless::Skip;
-        fill.NamelessTail = NoNameText();
-        return fill;
-    });
-}
-
-void TDM::FillEmployeeCombo(TLookupList& list, bool blank, bool activeOnly)
-{
-    FillList(list, qry1, [&] {
-        TFill fill;
-        TConditions conditions;
-        if (activeOnly)
-            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        if (!IsManagerClass(Config->SecurityLevel)) {
-            conditions.Add(QStringLiteral("EmployeeID=:login"),
-                           {{QStringLiteral(":login"), Config->LoginID}});
-        }
-        if (UserHasDivision()) {
-            conditions.Add(QStringLiteral("DivisionID=:division"),
-                           {{QStringLiteral(":division"), Config->DivisionID}});
-        }
-        // A manager with reports sees himself and his direct reports.
-        if (IsManagerLevel(Config->SecurityLevel) && HasSubordinates(activeOnly)) {
-            conditions.Add(
-                QStringLiteral("((Manager=:manager) OR (EmployeeID=:self))"),
-                {{QStringLiteral(":manager"), Config->LoginID}, {QStringLiteral(":self"), Config->LoginID}});
-        }
-        SetStatement(fill,
-                     QStringLiteral("SELECT EmployeeID,Name,%1 FROM Employees").arg(dialect_.LevelColumn),
-                     conditions, OrderBy(QStringLiteral("EmployeeID"), QStringLiteral("Name")));
-        fill.IdField = QStringLiteral("EmployeeID");
-        fill.NameField = QStringLiteral("Name");
-        fill.Blank = blank;
-        fill.Nameless = TNameless::Skip;
-        fill.NamelessTail = NoNameText();
-        return fill;
-    });
-    Config->EmployeesChanged = false;
-}
-
-void TDM::FillEquipmentCombo(TLookupList& list, bool blank, bool activeOnly)
-{
-    FillList(list, qry1, [&] {
-        TFill fill;
-        TConditions conditions;
-        if (activeOnly)
-            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        if (!IsManagerClass(Config->SecurityLevel)) {
-            conditions.Add(QStringLiteral("EmployeeID=:login"),
-                           {{QStringLiteral(":login"), Config->LoginID}});
-        }
-        // Equipment has no division of its own: it belongs to its owner's division, and equipment
-        // without an owner is offered in every division.
-        if (UserHasDivision()) {
-            conditions.Add(QStringLiteral("(EmployeeID IS NULL OR EmployeeID='' OR EmployeeID IN"
-                                          " (SELECT EmployeeID FROM Employees"
-                                          " WHERE DivisionID=:division))"),
-                           {{QStringLiteral(":division"), Config->DivisionID}});
-        }
-        SetStatement(fill, QStringLiteral("SELECT EquipmentID,Description FROM Equipment"), conditions,
-                     OrderBy(QStringLiteral("EquipmentID"), QStringLiteral("Description")));
-        fill.IdField = QStringLiteral("EquipmentID");
-        fill.NameField = QStringLiteral("Description");
-        fill.Blank = blank;
-        fill.Nameless = TNameless::Skip;
-        fill.NamelessTail = NoDescriptionText();
-        return fill;
-    });
-    Config->EquipmentChanged = false;
-}
+//
+// Every list is one entry of a table: its statement, its columns and order, the conditions that
+// narrow it and the change flag it clears. One filler runs any entry with the values of one call.
 
 namespace {
+
+enum class TLookup
+{
+    Administrators,
+    Managers,
+    Employees,
+    Equipment,
+    Projects,
+    Tasks,
+    Clients,
+    Phases,
+    Actions,
+    Divisions,
+    ExpenseTypes,
+};
+
+// What a filler does with a row whose name or description is empty.
+enum class TNameless
+{
+    Ignore,     // add it as it is
+    Skip,       // warn and leave it out
+    WarnAndAdd, // warn and add it with the empty name
+};
+
+// How one list is filled. The texts are the program's own vocabulary, "%1" the dialect's spelling of
+// the Level column; the values conditions compare with are bound when the list is filled.
+struct TLookupSource
+{
+    TLookup Kind{};
+    // "SELECT <ID>,<name>[,...] FROM <table>".
+    QStringView Select{};
+    QStringView IdColumn{};
+    QStringView NameColumn{};
+    // The ID column as the order clause names it: qualified where a join makes the name ambiguous.
+    QStringView IdOrder{};
+    // Without a connection that found the tables, the list is left as it is.
+    bool NeedsTables = false;
+    // The projects run on qry2, leaving qry1 to the questions asked while their statement is built.
+    QSqlQuery TDM::*Query = &TDM::qry1;
+    // Says that the rows changed since the list was last filled; cleared by every fill.
+    bool TConfig::*ChangeFlag = nullptr;
+    TNameless Nameless = TNameless::Ignore;
+    // Untranslated text before the ID in the nameless warning ("Project ID:"); may be empty.
+    QStringView NamelessLead{};
+    // Untranslated text after the ID.
+    QStringView NamelessTail{};
+    // A condition every row meets: the administrator and manager levels.
+    QStringView LevelCondition{};
+    // Below the manager levels a user sees only his own rows.
+    bool OwnRowsBelowManagers = false;
+    // A manager with direct reports sees only himself and them.
+    bool ManagersSeeTheirReports = false;
+    // The user's division narrows the list with this condition on ":division"; empty for none.
+    QStringView DivisionCondition{};
+    // With the option on, an employee who is no administrator sees only the rows assigned to him:
+    // the statement joins the assignments and the condition holds ":employee".
+    bool TConfig::*LimitToAssignments = nullptr;
+    QStringView AssignedSelect{};
+    // The assigned rows are only the active ones, whatever the caller asked.
+    bool AssignedActiveOnly = false;
+    // A parent account (client, project, task) narrows the list to its rows and those without a
+    // parent, when it exists.
+    QStringView ParentTable{};
+    QStringView ParentColumn{};
+    QStringView ParentPlaceholder{};
+    // Overtime only: a condition on the row's own flag, or the column naming a client that must
+    // allow overtime (rows without a client stay).
+    QStringView OvertimeCondition{};
+    QStringView OvertimeClientColumn{};
+    // An item the caller may ask for after the rows: its ID and its untranslated name.
+    QStringView ExtraItemId{};
+    QStringView ExtraItemName{};
+};
+
+constexpr QStringView kNoName = u"has no associated name.";
+constexpr QStringView kNoDescription = u"has no associated description.";
+
+constexpr std::array<TLookupSource, 11> kLookups{{
+    {.Kind = TLookup::Administrators,
+     .Select = u"SELECT EmployeeID,Name FROM Employees",
+     .IdColumn = u"EmployeeID",
+     .NameColumn = u"Name",
+     .IdOrder = u"EmployeeID",
+     .Nameless = TNameless::Skip,
+     .NamelessTail = kNoName,
+     .LevelCondition = u"%1='A'"},
+    {.Kind = TLookup::Managers,
+     .Select = u"SELECT EmployeeID,Name FROM Employees",
+     .IdColumn = u"EmployeeID",
+     .NameColumn = u"Name",
+     .IdOrder = u"EmployeeID",
+     .Nameless = TNameless::Skip,
+     .NamelessTail = kNoName,
+     .LevelCondition = u"(%1='T' or %1='M' or %1='A')"},
+    {.Kind = TLookup::Employees,
+     .Select = u"SELECT EmployeeID,Name,%1 FROM Employees",
+     .IdColumn = u"EmployeeID",
+     .NameColumn = u"Name",
+     .IdOrder = u"EmployeeID",
+     .ChangeFlag = &TConfig::EmployeesChanged,
+     .Nameless = TNameless::Skip,
+     .NamelessTail = kNoName,
+     .OwnRowsBelowManagers = true,
+     .ManagersSeeTheirReports = true,
+     .DivisionCondition = u"DivisionID=:division"},
+    // Equipment has no division of its own: it belongs to its owner's division, and equipment
+    // without an owner is offered in every division.
+    {.Kind = TLookup::Equipment,
+     .Select = u"SELECT EquipmentID,Description FROM Equipment",
+     .IdColumn = u"EquipmentID",
+     .NameColumn = u"Description",
+     .IdOrder = u"EquipmentID",
+     .ChangeFlag = &TConfig::EquipmentChanged,
+     .Nameless = TNameless::Skip,
+     .NamelessTail = kNoDescription,
+     .OwnRowsBelowManagers = true,
+     .DivisionCondition = u"(EmployeeID IS NULL OR EmployeeID='' OR EmployeeID IN"
+                          u" (SELECT EmployeeID FROM Employees WHERE DivisionID=:division))"},
+    {.Kind = TLookup::Projects,
+     .Select = u"SELECT ProjectID,Description,ClientID FROM Projects P",
+     .IdColumn = u"ProjectID",
+     .NameColumn = u"Description",
+     .IdOrder = u"P.ProjectID",
+     .NeedsTables = true,
+     .Query = &TDM::qry2,
+     .Nameless = TNameless::WarnAndAdd,
+     .NamelessLead = u"Project ID:",
+     .NamelessTail = kNoDescription,
+     .DivisionCondition =
+         u"(DivisionID=:division OR DivisionID='All' OR DivisionID IS Null OR DivisionID='')",
+     .LimitToAssignments = &TConfig::LimitProjectsByEmployee,
+     .AssignedSelect = u"SELECT P.ProjectID,Description,ClientID FROM Projects P"
+                       u" JOIN EmployeeProjects E ON(P.ProjectID=E.ProjectID)",
+     .ParentTable = u"Clients",
+     .ParentColumn = u"ClientID",
+     .ParentPlaceholder = u":client",
+     .OvertimeClientColumn = u"ClientID"},
+    {.Kind = TLookup::Tasks,
+     .Select = u"SELECT TaskID,Description FROM Tasks T",
+     .IdColumn = u"TaskID",
+     .NameColumn = u"Description",
+     .IdOrder = u"T.TaskID",
+     .NeedsTables = true,
+     .Nameless = TNameless::WarnAndAdd,
+     .NamelessLead = u"Task ID:",
+     .NamelessTail = kNoDescription,
+     .LimitToAssignments = &TConfig::LimitTasksByEmployee,
+     .AssignedSelect = u"SELECT T.TaskID,Description FROM Tasks T JOIN EmployeeTasks E ON(T.TaskID=E.TaskID)",
+     .AssignedActiveOnly = true,
+     .ParentTable = u"Projects",
+     .ParentColumn = u"ProjectID",
+     .ParentPlaceholder = u":project"},
+    {.Kind = TLookup::Clients,
+     .Select = u"SELECT ClientID,Name FROM Clients",
+     .IdColumn = u"ClientID",
+     .NameColumn = u"Name",
+     .IdOrder = u"ClientID",
+     .NeedsTables = true,
+     .ChangeFlag = &TConfig::ClientsChanged,
+     .Nameless = TNameless::WarnAndAdd,
+     .NamelessLead = u"Client ID:",
+     .NamelessTail = kNoName,
+     .OvertimeCondition = u"AllowOvertime=:overtime"},
+    {.Kind = TLookup::Phases,
+     .Select = u"SELECT PhaseID,Description FROM Phases",
+     .IdColumn = u"PhaseID",
+     .NameColumn = u"Description",
+     .IdOrder = u"PhaseID",
+     .NeedsTables = true,
+     .ChangeFlag = &TConfig::PhasesChanged,
+     .Nameless = TNameless::WarnAndAdd,
+     .NamelessLead = u"Phase ID:",
+     .NamelessTail = kNoDescription,
+     .ParentTable = u"Tasks",
+     .ParentColumn = u"TaskID",
+     .ParentPlaceholder = u":task"},
+    {.Kind = TLookup::Actions,
+     .Select = u"SELECT ActionID,Description FROM Actions",
+     .IdColumn = u"ActionID",
+     .NameColumn = u"Description",
+     .IdOrder = u"ActionID",
+     .NeedsTables = true,
+     .ChangeFlag = &TConfig::ActionsChanged,
+     .Nameless = TNameless::WarnAndAdd,
+     .NamelessLead = u"Action ID:",
+     .NamelessTail = kNoDescription},
+    // The reserved division "All" is not translated.
+    {.Kind = TLookup::Divisions,
+     .Select = u"SELECT DivisionID,Description,AdminID FROM Divisions",
+     .IdColumn = u"DivisionID",
+     .NameColumn = u"Description",
+     .IdOrder = u"DivisionID",
+     .ExtraItemId = u"All",
+     .ExtraItemName = u"All Divisions"},
+    {.Kind = TLookup::ExpenseTypes,
+     .Select = u"SELECT ExpenseType,Description FROM ExpenseTypes",
+     .IdColumn = u"ExpenseType",
+     .NameColumn = u"Description",
+     .IdOrder = u"ExpenseType"},
+}};
+
+constexpr bool InOrderOfKind(const std::array<TLookupSource, 11>& table)
+{
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        if (static_cast<std::size_t>(table[index].Kind) != index)
+            return false;
+    }
+    return true;
+}
+
+static_assert(InOrderOfKind(kLookups), "kLookups is indexed by TLookup");
+
+// What one call asks of a list.
+struct TLookupRequest
+{
+    bool Blank = true;
+    bool ActiveOnly = false;
+    // The parent account the list belongs to; empty for all.
+    QString Parent{};
+    // Whose assignments limit the list.
+    QString Employee{};
+    bool OvertimeOnly = false;
+    bool AddExtraItem = false;
+};
+
+// Conditions joined with " AND ", and the values of their placeholders.
+struct TConditions
+{
+    QString Text;
+    TParams Params;
+
+    void Add(const QString& condition, const TParams& values = {})
+    {
+        Text = AddCondition(Text, condition);
+        Params += values;
+    }
+};
+
+// A list's statement as one call runs it, and the rows it leaves out for a reason of its own.
+struct TLookupStatement
+{
+    QString Sql;
+    TParams Params;
+    std::function<bool(const TRows&)> Skip;
+};
+
+QString WithLevelColumn(QStringView text, const TDialect& dialect)
+{
+    const QString result = text.toString();
+    return result.contains(QLatin1String("%1")) ? result.arg(dialect.LevelColumn) : result;
+}
+
+QString OrderBy(const TLookupSource& source)
+{
+    return QStringLiteral(" ORDER BY ") +
+           (Config->IDsInFirstColumn ? source.IdOrder : source.NameColumn).toString();
+}
+
+bool LimitedToAssignments(TDM& dm, const TLookupSource& source, const TLookupRequest& request)
+{
+    return source.LimitToAssignments && Config->*source.LimitToAssignments &&
+           dm.GetEmployeeLevel(request.Employee) != QLatin1String("A");
+}
+
+void AddAssignmentCondition(TConditions& conditions, const TLookupSource& source, const QString& employee)
+{
+    const TParams employeeValue{{QStringLiteral(":employee"), employee}};
+    if (!source.AssignedActiveOnly) {
+        conditions.Add(QStringLiteral("EmployeeID=:employee"), employeeValue);
+        return;
+    }
+    conditions.Add(QStringLiteral("Active=:assignedActive AND EmployeeID=:employee"),
+                   TParams{{QStringLiteral(":assignedActive"), kFlagTrue}} + employeeValue);
+}
+
+bool NarrowedToParent(TDM& dm, const TLookupSource& source, const QString& parent)
+{
+    return !source.ParentColumn.isEmpty() && !parent.isEmpty() &&
+           KeyExists(dm.qry1, source.ParentTable.toString(), source.ParentColumn.toString(), parent);
+}
 
 // The clients that allow overtime: what ClientAllowsOvertime answers, for every client at once.
 QSet<QString> ClientsAllowingOvertime(QSqlQuery& query)
@@ -407,188 +463,214 @@ QSet<QString> ClientsAllowingOvertime(QSqlQuery& query)
     return clients;
 }
 
+// Leaves out the rows whose client does not allow overtime. One question for all clients instead of
+// one per row: the list may hold thousands of projects, and every question is a round trip to a server.
+std::function<bool(const TRows&)> SkipClientsWithoutOvertime(TDM& dm, const QString& clientColumn)
+{
+    const QSet<QString> allowing = ClientsAllowingOvertime(dm.qry1);
+    return [allowing, clientColumn](const TRows& row) {
+        const QString client = row.Text(clientColumn);
+        return !client.isEmpty() && !allowing.contains(client);
+    };
+}
+
+// The conditions are added in one order for every list, so that each statement reads as it always did;
+// the questions some of them ask run on qry1 before the list's statement.
+TLookupStatement BuildStatement(TDM& dm, const TLookupSource& source, const TLookupRequest& request)
+{
+    TConditions conditions;
+    QString select = WithLevelColumn(source.Select, dm.Dialect());
+    if (request.ActiveOnly)
+        conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
+    if (!source.LevelCondition.isEmpty())
+        conditions.Add(WithLevelColumn(source.LevelCondition, dm.Dialect()));
+    if (source.OwnRowsBelowManagers && !IsManagerClass(Config->SecurityLevel))
+        conditions.Add(QStringLiteral("EmployeeID=:login"), {{QStringLiteral(":login"), Config->LoginID}});
+    if (LimitedToAssignments(dm, source, request)) {
+        select = source.AssignedSelect.toString();
+        AddAssignmentCondition(conditions, source, request.Employee);
+    }
+    if (NarrowedToParent(dm, source, request.Parent)) {
+        const QString placeholder = source.ParentPlaceholder.toString();
+        conditions.Add(MatchesOrNone(source.ParentColumn.toString(), placeholder),
+                       {{placeholder, request.Parent}});
+    }
+    if (!source.DivisionCondition.isEmpty() && UserHasDivision()) {
+        conditions.Add(source.DivisionCondition.toString(),
+                       {{QStringLiteral(":division"), Config->DivisionID}});
+    }
+    if (request.OvertimeOnly && !source.OvertimeCondition.isEmpty())
+        conditions.Add(source.OvertimeCondition.toString(), {{QStringLiteral(":overtime"), kFlagTrue}});
+    if (source.ManagersSeeTheirReports && IsManagerLevel(Config->SecurityLevel) &&
+        dm.HasSubordinates(request.ActiveOnly)) {
+        conditions.Add(
+            QStringLiteral("((Manager=:manager) OR (EmployeeID=:self))"),
+            {{QStringLiteral(":manager"), Config->LoginID}, {QStringLiteral(":self"), Config->LoginID}});
+    }
+    TLookupStatement statement{AddWhere(select, conditions.Text) + OrderBy(source), conditions.Params, {}};
+    if (request.OvertimeOnly && !source.OvertimeClientColumn.isEmpty())
+        statement.Skip = SkipClientsWithoutOvertime(dm, source.OvertimeClientColumn.toString());
+    return statement;
+}
+
+void AddItem(TLookupList& list, const QString& id, const QString& name)
+{
+    if (list.IDsInFirstColumn())
+        list.AddItem(id, QString(), name);
+    else
+        list.AddItem(name, QString(), id);
+}
+
+void AddRow(TLookupList& list, const QString& id, const QString& name, int& longestFirstText)
+{
+    const QString& first = list.IDsInFirstColumn() ? id : name;
+    longestFirstText = std::max(longestFirstText, static_cast<int>(first.size()));
+    if (!Config->HideIDColumn)
+        list.SetColumnWidth(0, (list.FontSize + 2) * longestFirstText);
+    AddItem(list, id, name);
+}
+
+QString TranslatedOrEmpty(QStringView text)
+{
+    return text.isEmpty() ? QString() : TranslateMsg(text.toString());
+}
+
+void WarnNameless(const TLookupSource& source, const QString& id)
+{
+    const QString text = JoinWith(JoinWith(TranslatedOrEmpty(source.NamelessLead), QStringLiteral(" "), id),
+                                  QStringLiteral(" "), TranslatedOrEmpty(source.NamelessTail));
+    MsgBox(text, mbOK | mbIconWarning);
+}
+
+// Whether a row of the statement is listed; warns about a nameless one on the way.
+bool KeepRow(const TLookupSource& source, const TLookupStatement& statement, const TRows& rows,
+             const QString& id, const QString& name)
+{
+    if (name.isEmpty() && source.Nameless != TNameless::Ignore) {
+        WarnNameless(source, id);
+        if (source.Nameless == TNameless::Skip)
+            return false;
+    }
+    return !(statement.Skip && statement.Skip(rows));
+}
+
+// The position of a result column, found without regard to case.
+int ColumnIndex(const QSqlQuery& query, QStringView column)
+{
+    const int index = query.record().indexOf(column.toString());
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(column));
+    return index;
+}
+
+void AddRows(TLookupList& list, QSqlQuery& query, TRows& rows, const TLookupSource& source,
+             const TLookupStatement& statement)
+{
+    // Columns are looked up once: a lookup by name per row costs as much as the fetch itself.
+    const int idIndex = ColumnIndex(query, source.IdColumn);
+    const int nameIndex = ColumnIndex(query, source.NameColumn);
+    int longestFirstText = 0;
+    while (rows.Next()) {
+        const QString id = query.value(idIndex).toString();
+        const QString name = query.value(nameIndex).toString();
+        if (KeepRow(source, statement, rows, id, name))
+            AddRow(list, id, name, longestFirstText);
+    }
+}
+
+void AddExtraItem(TLookupList& list, const TLookupSource& source)
+{
+    list.BeginUpdate();
+    AddItem(list, source.ExtraItemId.toString(), source.ExtraItemName.toString());
+    list.EndUpdate();
+}
+
+// One bulk update: the list emptied, the statement built and run, the blank item, the rows. Any
+// failure is shown as a warning and the list keeps what it got.
+void FillLookup(TDM& dm, TLookupList& list, TLookup kind, const TLookupRequest& request)
+{
+    const TLookupSource& source = kLookups[static_cast<std::size_t>(kind)];
+    if (source.NeedsTables && !(dm.Connected() && dm.TablesExist))
+        return;
+    QSqlQuery& query = dm.*source.Query;
+    list.BeginUpdate();
+    list.Clear();
+    list.SetIDsInFirstColumn(Config->IDsInFirstColumn);
+    try {
+        const TLookupStatement statement = BuildStatement(dm, source, request);
+        TRows rows = Open(query, statement.Sql, statement.Params);
+        if (request.Blank)
+            list.AddItem(QString(), QString(), QString());
+        AddRows(list, query, rows, source, statement);
+    } catch (const std::exception& error) {
+        MsgBox(QString::fromStdString(error.what()), mbOK | mbIconWarning);
+    }
+    list.EndUpdate();
+    if (request.AddExtraItem)
+        AddExtraItem(list, source);
+    if (source.ChangeFlag)
+        Config->*source.ChangeFlag = false;
+}
+
 } // namespace
+
+void TDM::FillAdminCombo(TLookupList& list, bool blank)
+{
+    FillLookup(*this, list, TLookup::Administrators, {.Blank = blank, .ActiveOnly = true});
+}
+
+void TDM::FillManagerCombo(TLookupList& list, bool blank)
+{
+    FillLookup(*this, list, TLookup::Managers, {.Blank = blank, .ActiveOnly = true});
+}
+
+void TDM::FillEmployeeCombo(TLookupList& list, bool blank, bool activeOnly)
+{
+    FillLookup(*this, list, TLookup::Employees, {.Blank = blank, .ActiveOnly = activeOnly});
+}
+
+void TDM::FillEquipmentCombo(TLookupList& list, bool blank, bool activeOnly)
+{
+    FillLookup(*this, list, TLookup::Equipment, {.Blank = blank, .ActiveOnly = activeOnly});
+}
 
 void TDM::FillProjectCombo(TLookupList& list, const QString& client, const QString& employee, bool activeOnly,
                            bool overtimeOnly)
 {
-    if (!Connected() || !TablesExist)
-        return;
-    // The project list runs on qry2, leaving qry1 to the questions asked while it is built.
-    FillList(list, qry2, [&] {
-        TFill fill;
-        TConditions conditions;
-        if (activeOnly)
-            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        QString statement = QStringLiteral("SELECT ProjectID,Description,ClientID FROM Projects P");
-        if (Config->LimitProjectsByEmployee && GetEmployeeLevel(employee) != QLatin1String("A")) {
-            statement = QStringLiteral("SELECT P.ProjectID,Description,ClientID FROM Projects P"
-                                       " JOIN EmployeeProjects E ON(P.ProjectID=E.ProjectID)");
-            conditions.Add(QStringLiteral("EmployeeID=:employee"), {{QStringLiteral(":employee"), employee}});
-        }
-        if (!client.isEmpty() && ClientExists(client)) {
-            conditions.Add(MatchesOrNone(QStringLiteral("ClientID"), QStringLiteral(":client")),
-                           {{QStringLiteral(":client"), client}});
-        }
-        if (UserHasDivision()) {
-            conditions.Add(QStringLiteral("(DivisionID=:division OR DivisionID='All'"
-                                          " OR DivisionID IS Null OR DivisionID='')"),
-                           {{QStringLiteral(":division"), Config->DivisionID}});
-        }
-        SetStatement(fill, statement, conditions,
-                     OrderBy(QStringLiteral("P.ProjectID"), QStringLiteral("Description")));
-        fill.IdField = QStringLiteral("ProjectID");
-        fill.NameField = QStringLiteral("Description");
-        fill.Nameless = TNameless::WarnAndAdd;
-        fill.NamelessLead = TranslateMsg(QStringLiteral("Project ID:"));
-        fill.NamelessTail = NoDescriptionText();
-        if (overtimeOnly) {
-            // One question for all clients instead of one per project: the list may hold
-            // thousands of projects, and every question is a round trip to a server.
-            const QSet<QString> allowing = ClientsAllowingOvertime(qry1);
-            fill.Skip = [allowing](const TRows& row) {
-                const QString projectClient = row.Text(QStringLiteral("ClientID"));
-                return !projectClient.isEmpty() && !allowing.contains(projectClient);
-            };
-        }
-        return fill;
-    });
+    FillLookup(
+        *this, list, TLookup::Projects,
+        {.ActiveOnly = activeOnly, .Parent = client, .Employee = employee, .OvertimeOnly = overtimeOnly});
 }
 
 void TDM::FillTaskCombo(TLookupList& list, const QString& project, const QString& employee, bool activeOnly)
 {
-    if (!Connected() || !TablesExist)
-        return;
-    FillList(list, qry1, [&] {
-        TFill fill;
-        TConditions conditions;
-        if (activeOnly)
-            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        QString statement = QStringLiteral("SELECT TaskID,Description FROM Tasks T");
-        if (Config->LimitTasksByEmployee && GetEmployeeLevel(employee) != QLatin1String("A")) {
-            statement = QStringLiteral("SELECT T.TaskID,Description FROM Tasks T"
-                                       " JOIN EmployeeTasks E ON(T.TaskID=E.TaskID)");
-            conditions.Add(
-                QStringLiteral("Active=:assignedActive AND EmployeeID=:employee"),
-                {{QStringLiteral(":assignedActive"), kFlagTrue}, {QStringLiteral(":employee"), employee}});
-        }
-        if (!project.isEmpty() && ProjectExists(project)) {
-            conditions.Add(MatchesOrNone(QStringLiteral("ProjectID"), QStringLiteral(":project")),
-                           {{QStringLiteral(":project"), project}});
-        }
-        SetStatement(fill, statement, conditions,
-                     OrderBy(QStringLiteral("T.TaskID"), QStringLiteral("Description")));
-        fill.IdField = QStringLiteral("TaskID");
-        fill.NameField = QStringLiteral("Description");
-        fill.Nameless = TNameless::WarnAndAdd;
-        fill.NamelessLead = TranslateMsg(QStringLiteral("Task ID:"));
-        fill.NamelessTail = NoDescriptionText();
-        return fill;
-    });
+    FillLookup(*this, list, TLookup::Tasks,
+               {.ActiveOnly = activeOnly, .Parent = project, .Employee = employee});
 }
 
 void TDM::FillClientCombo(TLookupList& list, bool overtimeOnly, bool activeOnly)
 {
-    if (!Connected() || !TablesExist)
-        return;
-    FillList(list, qry1, [&] {
-        TFill fill;
-        TConditions conditions;
-        if (activeOnly)
-            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        if (overtimeOnly) {
-            conditions.Add(QStringLiteral("AllowOvertime=:overtime"),
-                           {{QStringLiteral(":overtime"), kFlagTrue}});
-        }
-        SetStatement(fill, QStringLiteral("SELECT ClientID,Name FROM Clients"), conditions,
-                     OrderBy(QStringLiteral("ClientID"), QStringLiteral("Name")));
-        fill.IdField = QStringLiteral("ClientID");
-        fill.NameField = QStringLiteral("Name");
-        fill.Nameless = TNameless::WarnAndAdd;
-        fill.NamelessLead = TranslateMsg(QStringLiteral("Client ID:"));
-        fill.NamelessTail = NoNameText();
-        return fill;
-    });
-    Config->ClientsChanged = false;
+    FillLookup(*this, list, TLookup::Clients, {.ActiveOnly = activeOnly, .OvertimeOnly = overtimeOnly});
 }
 
 void TDM::FillPhaseCombo(TLookupList& list, const QString& task, bool activeOnly)
 {
-    if (!Connected() || !TablesExist)
-        return;
-    FillList(list, qry1, [&] {
-        TFill fill;
-        TConditions conditions;
-        if (activeOnly)
-            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        if (!task.isEmpty() && TaskExists(task)) {
-            conditions.Add(MatchesOrNone(QStringLiteral("TaskID"), QStringLiteral(":task")),
-                           {{QStringLiteral(":task"), task}});
-        }
-        SetStatement(fill, QStringLiteral("SELECT PhaseID,Description FROM Phases"), conditions,
-                     OrderBy(QStringLiteral("PhaseID"), QStringLiteral("Description")));
-        fill.IdField = QStringLiteral("PhaseID");
-        fill.NameField = QStringLiteral("Description");
-        fill.Nameless = TNameless::WarnAndAdd;
-        fill.NamelessLead = TranslateMsg(QStringLiteral("Phase ID:"));
-        fill.NamelessTail = NoDescriptionText();
-        return fill;
-    });
-    Config->PhasesChanged = false;
+    FillLookup(*this, list, TLookup::Phases, {.ActiveOnly = activeOnly, .Parent = task});
 }
 
 void TDM::FillActionCombo(TLookupList& list, bool activeOnly)
 {
-    if (!Connected() || !TablesExist)
-        return;
-    FillList(list, qry1, [&] {
-        TFill fill;
-        TConditions conditions;
-        if (activeOnly)
-            conditions.Add(QStringLiteral("Active=:true"), {{QStringLiteral(":true"), kFlagTrue}});
-        SetStatement(fill, QStringLiteral("SELECT ActionID,Description FROM Actions"), conditions,
-                     OrderBy(QStringLiteral("ActionID"), QStringLiteral("Description")));
-        fill.IdField = QStringLiteral("ActionID");
-        fill.NameField = QStringLiteral("Description");
-        fill.Nameless = TNameless::WarnAndAdd;
-        fill.NamelessLead = TranslateMsg(QStringLiteral("Action ID:"));
-        fill.NamelessTail = NoDescriptionText();
-        return fill;
-    });
-    Config->ActionsChanged = false;
+    FillLookup(*this, list, TLookup::Actions, {.ActiveOnly = activeOnly});
 }
 
 void TDM::FillDivisionCombo(TLookupList& list, bool addAll)
 {
-    FillList(list, qry1, [] {
-        TFill fill;
-        fill.Sql = QStringLiteral("SELECT DivisionID,Description,AdminID FROM Divisions") +
-                   OrderBy(QStringLiteral("DivisionID"), QStringLiteral("Description"));
-        fill.IdField = QStringLiteral("DivisionID");
-        fill.NameField = QStringLiteral("Description");
-        return fill;
-    });
-    if (!addAll)
-        return;
-    // The reserved division "All" is not translated.
-    list.BeginUpdate();
-    if (list.IDsInFirstColumn())
-        list.AddItem(QStringLiteral("All"), QString(), QStringLiteral("All Divisions"));
-    else
-        list.AddItem(QStringLiteral("All Divisions"), QString(), QStringLiteral("All"));
-    list.EndUpdate();
+    FillLookup(*this, list, TLookup::Divisions, {.AddExtraItem = addAll});
 }
 
 void TDM::FillExpenseTypeCombo(TLookupList& list)
 {
-    FillList(list, qry1, [] {
-        TFill fill;
-        fill.Sql = QStringLiteral("SELECT ExpenseType,Description FROM ExpenseTypes") +
-                   OrderBy(QStringLiteral("ExpenseType"), QStringLiteral("Description"));
-        fill.IdField = QStringLiteral("ExpenseType");
-        fill.NameField = QStringLiteral("Description");
-        return fill;
-    });
+    FillLookup(*this, list, TLookup::ExpenseTypes, {});
 }
 
 // --- One-value questions -----------------------------------------------------------------------

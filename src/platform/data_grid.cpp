@@ -2,9 +2,7 @@
 
 #include "platform/ini_file.h"
 
-#include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -37,7 +35,7 @@ bool StorableName(const QString& name)
 } // namespace
 
 TDataGrid::TDataGrid(QWidget* parent)
-    : QTableView(parent), rows_(new QSqlQueryModel(this)), model_(new TGridCells(this))
+    : TRecordGridView(parent), rows_(new QSqlQueryModel(this)), model_(new TGridCells(this))
 {
     model_->setSourceModel(rows_);
     setModel(model_);
@@ -492,26 +490,6 @@ void TDataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
         NotifyCurrentRow();
 }
 
-void TDataGrid::ShowPopupMenu(const QPoint& viewportPos)
-{
-    if (popupMenu_)
-        popupMenu_->popup(viewport()->mapToGlobal(viewportPos));
-}
-
-void TDataGrid::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::RightButton) {
-        QTableView::mousePressEvent(event);
-        return;
-    }
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex under = indexAt(pos);
-    if (under.isValid())
-        SetCurrentRow(under.row());
-    ShowPopupMenu(pos);
-    event->accept();
-}
-
 void TDataGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
@@ -520,22 +498,4 @@ void TDataGrid::mouseDoubleClickEvent(QMouseEvent* event)
     const QModelIndex under = indexAt(event->position().toPoint());
     if (under.isValid())
         emit rowDoubleClicked(under.row());
-}
-
-// The right button's press already showed the menu; only the keyboard's request is left here.
-void TDataGrid::contextMenuEvent(QContextMenuEvent* event)
-{
-    event->accept();
-    if (event->reason() == QContextMenuEvent::Mouse)
-        return;
-    const QRect cell = visualRect(currentIndex());
-    ShowPopupMenu(cell.isValid() ? cell.center() : QPoint(0, 0));
-}
-
-// Ctrl+End goes to the last row of the result, not of the rows read so far.
-QModelIndex TDataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
-{
-    if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier))
-        FetchAll();
-    return QTableView::moveCursor(cursorAction, modifiers);
 }

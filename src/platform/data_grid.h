@@ -22,20 +22,19 @@
 #include "data/sql.h"
 #include "platform/grid_cells.h"
 
+#include "platform/record_grid_view.h"
+
 #include <QHash>
-#include <QMenu>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
-#include <QTableView>
 #include <QVariant>
 
 class QSqlQueryModel;
 class TGridCells;
 class TIniFile;
 
-class TDataGrid : public QTableView
+class TDataGrid : public TRecordGridView
 {
     Q_OBJECT
 
@@ -96,11 +95,6 @@ public:
     void CheckAll();
     void UncheckAll();
 
-    // The menu shown on a right click (after the row under the mouse became current) and on the
-    // context-menu key. The grid does not take ownership.
-    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
-    QMenu* PopupMenu() const { return popupMenu_; }
-
     // "<window's object name>.<grid's object name>", or the grid's object name alone when its window
     // has none: the INI section of the layout.
     QString LayoutSection() const;
@@ -122,10 +116,9 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool MakeRowCurrent(int row) override { return SetCurrentRow(row); }
+    void FetchAll() override;
 
 private:
     struct TPosition
@@ -138,7 +131,6 @@ private:
 
     void Run();
     void FetchUpTo(int row);
-    void FetchAll();
     int FindRow(int column, const QVariant& value, int hint);
     int KeyColumnIndex() const;
     int ViewColumn(int column) const;
@@ -153,7 +145,6 @@ private:
     void CaptureLayout();
     void ApplyLayout();
     void ApplyColumnOrder();
-    void ShowPopupMenu(const QPoint& viewportPos);
     void NotifyCurrentRow();
 
     QSqlQueryModel* rows_ = nullptr;
@@ -167,7 +158,6 @@ private:
     // The statement's columns, without the check-box column.
     QSqlRecord columns_;
     QString keyColumn_;
-    QPointer<QMenu> popupMenu_;
     // By case-folded column name.
     QHash<QString, TColumnLayout> layout_;
     // Open and Refresh send currentRowChanged themselves, once.

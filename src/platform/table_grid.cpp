@@ -6,11 +6,9 @@
 #include "platform/ini_file.h"
 #include "platform/table_model.h"
 
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QMenu>
-#include <QMouseEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSqlDriver>
@@ -58,7 +56,6 @@ bool HasNull(const QVariantList& values)
 }
 
 } // namespace
-
 
 // Every move of the current row, by keyboard, mouse or program, passes here first: the row left is
 // written, and the move is refused when the database refuses the row.
@@ -124,7 +121,7 @@ private:
 };
 
 TTableGrid::TTableGrid(QWidget* parent)
-    : QTableView(parent), cells_(new TGridCells(this)), delegate_(new TCellDelegate(this))
+    : TRecordGridView(parent), cells_(new TGridCells(this)), delegate_(new TCellDelegate(this))
 {
     cells_->SetCheckColumn(true);
     setModel(cells_);
@@ -550,7 +547,8 @@ void TTableGrid::FetchUpTo(int row)
 
 void TTableGrid::FetchAll()
 {
-    if (auto* limited = static_cast<TTableModel*>(tableModel_); limited && limited->MayHaveMoreRows() && Post()) {
+    if (auto* limited = static_cast<TTableModel*>(tableModel_);
+        limited && limited->MayHaveMoreRows() && Post()) {
         limited->RemoveRowLimit();
         if (const QString error = Reselect(CurrentRow()); !error.isEmpty())
             RecordError(error);
@@ -804,44 +802,4 @@ void TTableGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 {
     QTableView::currentChanged(current, previous);
     NotifyCurrentRow();
-}
-
-void TTableGrid::ShowPopupMenu(const QPoint& viewportPos)
-{
-    if (popupMenu_)
-        popupMenu_->popup(viewport()->mapToGlobal(viewportPos));
-}
-
-void TTableGrid::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::RightButton) {
-        QTableView::mousePressEvent(event);
-        return;
-    }
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex under = indexAt(pos);
-    if (under.isValid() && !SetCurrentRow(under.row())) {
-        event->accept();
-        return;
-    }
-    ShowPopupMenu(pos);
-    event->accept();
-}
-
-// The right button's press already showed the menu; only the keyboard's request is left here.
-void TTableGrid::contextMenuEvent(QContextMenuEvent* event)
-{
-    event->accept();
-    if (event->reason() == QContextMenuEvent::Mouse)
-        return;
-    const QRect cell = visualRect(currentIndex());
-    ShowPopupMenu(cell.isValid() ? cell.center() : QPoint(0, 0));
-}
-
-// Ctrl+End goes to the last row of the table, not of the rows read so far.
-QModelIndex TTableGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
-{
-    if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier))
-        FetchAll();
-    return QTableView::moveCursor(cursorAction, modifiers);
 }

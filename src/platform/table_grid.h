@@ -30,13 +30,11 @@
 // A section whose Count differs from the table's number of fields is ignored.
 
 #include "platform/record_cursor.h"
+#include "platform/record_grid_view.h"
 
 #include <QHash>
-#include <QMenu>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
-#include <QTableView>
 #include <QVariant>
 
 class QSqlTableModel;
@@ -44,7 +42,7 @@ class TGridCells;
 class TIniFile;
 struct TColumnLayout;
 
-class TTableGrid : public QTableView, public TRecordCursor
+class TTableGrid : public TRecordGridView, public TRecordCursor
 {
     Q_OBJECT
 
@@ -113,11 +111,6 @@ public:
     void CheckAll();
     void UncheckAll();
 
-    // The menu shown on a right click (after the row under the mouse became current) and on the
-    // context-menu key. The grid does not take ownership.
-    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
-    QMenu* PopupMenu() const { return popupMenu_; }
-
     // "Grid-" and the table name; empty for a statement.
     QString LayoutSection() const;
     // The user moved or resized a column since the table was shown (or the layout saved).
@@ -136,9 +129,9 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    // A row that cannot be left keeps the cursor, and no menu is shown.
+    bool MakeRowCurrent(int row) override { return SetCurrentRow(row); }
+    void FetchAll() override;
 
 private:
     friend class TRowLeaveGuard;
@@ -169,7 +162,6 @@ private:
     void RecordError(const QString& message);
 
     void FetchUpTo(int row);
-    void FetchAll();
     bool FetchMoreRows();
     bool ReadFurther();
     void ReadFurtherSoon();
@@ -183,7 +175,6 @@ private:
 
     void ApplyLayout(const QHash<QString, TColumnLayout>& layout);
     void NoteLayoutChange();
-    void ShowPopupMenu(const QPoint& viewportPos);
     void NotifyCurrentRow();
 
     TGridCells* cells_ = nullptr;
@@ -197,7 +188,6 @@ private:
     // The row Insert added and not yet written; -1 for none.
     int insertedRow_ = -1;
     QString lastError_;
-    QPointer<QMenu> popupMenu_;
     bool layoutChanged_ = false;
     bool readFurtherPending_ = false;
     bool applyingLayout_ = false;
