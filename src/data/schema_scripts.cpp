@@ -396,11 +396,6 @@ std::optional<TScriptKind> ScriptKindForProtocol(const QString& protocol)
     return std::nullopt;
 }
 
-QString ScriptName(TScriptKind kind, const QString& name, bool reserved)
-{
-    return Quoted(RulesOf(kind), name, reserved);
-}
-
 QString CreationScript(const TSchema& schema, TScriptKind kind)
 {
     const TScriptRules rules = RulesOf(kind);

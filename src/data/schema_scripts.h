@@ -37,5 +37,3 @@ QString CreationScript(const TSchema& schema, TScriptKind kind);
 // The statements that add what versions fromVersion+1 to toVersion brought: tables, columns, their
 // indexes and relations, in an order the database accepts.
 QStringList SchemaChanges(const TSchema& schema, TScriptKind kind, int fromVersion, int toVersion);
-// The name as the kind's scripts write it (Oracle quotes the words it reserves).
-QString ScriptName(TScriptKind kind, const QString& name, bool reserved);

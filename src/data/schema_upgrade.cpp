@@ -3,17 +3,19 @@
 #include "data/schema_script.h"
 #include "data/schema_scripts.h"
 #include "data/sql.h"
-#include "data/table_select.h"
 #include "util/errors.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
 bool HasVersionTable(const QSqlDatabase& database)
 {
-    const QString stored = StoredTableName(database, kSchemaVersionTable);
-    return database.tables(QSql::Tables).contains(stored);
+    const QStringList tables = database.tables(QSql::Tables);
+    return std::any_of(tables.begin(), tables.end(), [](const QString& table) {
+        return table.compare(kSchemaVersionTable, Qt::CaseInsensitive) == 0;
+    });
 }
 
 void RecordVersion(QSqlDatabase database, int version)
