@@ -209,6 +209,52 @@ void DeleteRecord(TDM& dm, const TRecordTable& table, const QVariant& key)
     });
 }
 
+namespace {
+
+// How many rows hold key in column; a record that refers to itself is not in its own way.
+int RowsHolding(TDM& dm, const TRecordTable& table, const TReferringColumn& referring, const QVariant& key)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE %2=:key")
+                      .arg(TableName(dm, referring.Table->Name), referring.Column->Name);
+    if (referring.Table->Name.compare(table.Table, Qt::CaseInsensitive) == 0)
+        sql += QStringLiteral(" AND %1<>:key").arg(table.KeyColumn);
+    TRows rows = Open(dm.qry1, sql, {{QStringLiteral(":key"), key}});
+    return rows.Next() ? rows.Integer(QStringLiteral("N")) : 0;
+}
+
+} // namespace
+
+QList<TRecordUse> RecordUses(TDM& dm, const TRecordTable& table, const QVariant& key)
+{
+    QList<TRecordUse> uses;
+    RunReadReconnecting(dm, [&] {
+        uses.clear();
+        for (const TReferringColumn& referring : Schema().ReferencesTo(table.Table)) {
+            if (!referring.Column->Reference.Constraint)
+                continue;
+            const int rows = RowsHolding(dm, table, referring, key);
+            if (rows == 0)
+                continue;
+            if (!uses.isEmpty() && uses.last().RowsNoun == referring.Table->RowsNoun)
+                uses.last().Rows += rows;
+            else
+                uses.append({referring.Table->RowNoun, referring.Table->RowsNoun, rows});
+        }
+    });
+    return uses;
+}
+
+QString UsesText(const QList<TRecordUse>& uses)
+{
+    QStringList parts;
+    for (const TRecordUse& use : uses)
+        parts << QStringLiteral("%1 %2").arg(use.Rows).arg(use.Rows == 1 ? use.RowNoun : use.RowsNoun);
+    const QString last = parts.isEmpty() ? QString() : parts.takeLast();
+    const QString others = parts.join(QStringLiteral(", "));
+    return QStringLiteral("is used by ") +
+           (others.isEmpty() ? last : others + QStringLiteral(" and ") + last);
+}
+
 TSelection RecordsOfEmployee(const TRecordTable& table, const QString& employee)
 {
     TSelection selection{QStringLiteral("SELECT * FROM ") + table.Table, {}};

@@ -52,6 +52,19 @@ QVariant InsertNumberedRecord(TDM& dm, const TRecordTable& table, const TRecordV
 void UpdateRecord(TDM& dm, const TRecordTable& table, const QVariant& oldKey, const TRecordValues& values);
 void DeleteRecord(TDM& dm, const TRecordTable& table, const QVariant& key);
 
+// Rows of another table that hold a record's key where the database refuses to let it go.
+struct TRecordUse
+{
+    QString RowNoun;  // "time record"
+    QString RowsNoun; // "time records"
+    int Rows = 0;
+};
+// What keeps the record from being deleted, one entry per table that refers to it, in the order of
+// the schema description; empty when nothing does. Throws EDatabaseError.
+QList<TRecordUse> RecordUses(TDM& dm, const TRecordTable& table, const QVariant& key);
+// "is used by 3 projects and 412 time records" for the uses.
+QString UsesText(const QList<TRecordUse>& uses);
+
 // A statement with its values, for a grid that runs it and runs it again on refresh.
 struct TSelection
 {

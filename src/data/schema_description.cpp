@@ -137,7 +137,39 @@ TSchemaColumn EmployeeRef()
     return Ref(QStringLiteral("EmployeeID"), kEmployees, QStringLiteral("employee"));
 }
 
-std::vector<TSchemaTable> Tables()
+// What the rows of the tables that refer to others are called in messages.
+void NameRows(std::vector<TSchemaTable>& tables)
+{
+    const std::pair<const char*, std::pair<const char*, const char*>> nouns[] = {
+        {"Audit", {"audit entry", "audit entries"}},
+        {"Divisions", {"division", "divisions"}},
+        {"EmployeeProjects", {"project assignment", "project assignments"}},
+        {"EmployeeTasks", {"task assignment", "task assignments"}},
+        {"Employees", {"employee", "employees"}},
+        {"EmployeeTime", {"time record", "time records"}},
+        {"EmployeeTimeArchive", {"archived time record", "archived time records"}},
+        {"Equipment", {"piece of equipment", "pieces of equipment"}},
+        {"EquipmentTime", {"equipment time record", "equipment time records"}},
+        {"Estimates", {"estimate", "estimates"}},
+        {"Expenses", {"expense", "expenses"}},
+        {"Holidays", {"holiday", "holidays"}},
+        {"Invoices", {"invoice", "invoices"}},
+        {"LeaveRequests", {"leave request", "leave requests"}},
+        {"Phases", {"phase", "phases"}},
+        {"Projects", {"project", "projects"}},
+        {"Tasks", {"task", "tasks"}},
+    };
+    for (TSchemaTable& table : tables) {
+        for (const auto& [name, noun] : nouns) {
+            if (table.Name == QLatin1String(name)) {
+                table.RowNoun = QLatin1String(noun.first);
+                table.RowsNoun = QLatin1String(noun.second);
+            }
+        }
+    }
+}
+
+std::vector<TSchemaTable> BuildTables()
 {
     const QString description = QStringLiteral("Description");
     const QString name = QStringLiteral("Name");
@@ -343,6 +375,10 @@ bool TSchema::IsIndexedFirst(const TSchemaTable& table, const QString& column) c
 
 const TSchema& Schema()
 {
-    static const TSchema schema{kSchemaVersion, Tables(), LookupIndexes()};
+    static const TSchema schema = [] {
+        TSchema described{kSchemaVersion, BuildTables(), LookupIndexes()};
+        NameRows(described.Tables);
+        return described;
+    }();
     return schema;
 }

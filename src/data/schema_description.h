@@ -88,6 +88,9 @@ struct TSchemaTable
     // Quoted on databases that reserve the word (Oracle: "Audit").
     bool Reserved = false;
     int Since = 1;
+    // What one row and several rows are called when a message counts them ("time record").
+    QString RowNoun;
+    QString RowsNoun;
 
     // Found without regard to case; nullptr when the table has no such column.
     const TSchemaColumn* Column(const QString& name) const;

@@ -693,6 +693,8 @@ void TRecordWindow::DeleteSelected()
     try {
         DeleteRecord(*DM, descriptor_.Table, SelectedID());
     } catch (const EDatabaseError&) {
+        if (ExplainRefusedDelete())
+            return;
         if (descriptor_.DeleteGuarded)
             Warn(kLinksMessage);
         else
@@ -714,6 +716,24 @@ void TRecordWindow::DeleteSelected()
     } catch (...) {
         HandleUnexpectedError(std::current_exception());
     }
+}
+
+bool TRecordWindow::ExplainRefusedDelete() const
+{
+    QList<TRecordUse> uses;
+    try {
+        uses = RecordUses(*DM, descriptor_.Table, SelectedID());
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+    if (uses.isEmpty())
+        return false;
+    QString noun = descriptor_.Noun;
+    noun[0] = noun[0].toUpper();
+    MsgBox(Translated(kLinksMessage) + QStringLiteral("\r\n\r\n") +
+               QStringLiteral("%1 %2 %3.").arg(noun, SelectedID(), UsesText(uses)),
+           mbOK | mbIconWarning);
+    return true;
 }
 
 void TRecordWindow::btnHelpClick()

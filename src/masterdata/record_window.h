@@ -69,7 +69,9 @@ struct TRecordWindowDescriptor
     QString RequiredMessage;
     // The configuration's flag a save or delete sets; none when null.
     bool TConfig::*ChangeFlag = nullptr;
-    // A delete the database refuses shows the links warning; otherwise it is an unexpected error.
+    // A delete the database refuses because other rows refer to the record shows the links warning
+    // with what refers to it, in every window. Any other refusal shows the plain links warning in a
+    // guarded window and is an unexpected error otherwise.
     bool DeleteGuarded = true;
     int HelpContext = 0;
     // Fills the record list.
@@ -226,6 +228,9 @@ private:
     void SetTermLabels();
     void ShowKeyEdit(bool show);
     void SetChangeFlag();
+    // When rows of other tables keep the selected record from being deleted, says which and how
+    // many; false when none do (the database refused for another reason).
+    bool ExplainRefusedDelete() const;
     QString SelectedID() const;
     const TField* FieldOfColumn(const QString& column) const;
     void DeleteSelected();

@@ -341,6 +341,35 @@ TEST_P(KeyRenames, EveryReferenceToARenamedKeyFollowsIt)
         Rename(rename[0].first, rename[0].second, rename[1].second);
 }
 
+TEST_P(KeyRenames, AKeyInUseIsExplainedByTheRowsThatHoldIt)
+{
+    const TRecordTable clients{"Clients", "ClientID", "Active"};
+    // Estimates and expenses refer to the client loosely: they do not keep it from being deleted.
+    EXPECT_EQ(
+        UsesText(RecordUses(*DM, clients, "C1")),
+        "is used by 1 time record, 1 archived time record, 1 equipment time record, 1 invoice and 1 project");
+    // An employee who is his own manager is not in his own way; the one he manages is.
+    const TRecordTable employees{"Employees", "EmployeeID", "Active"};
+    EXPECT_TRUE(RecordUses(*DM, employees, "E2").isEmpty());
+    const QList<TRecordUse> manager = RecordUses(*DM, employees, "E1");
+    ASSERT_FALSE(manager.isEmpty());
+    EXPECT_EQ(manager.first().RowsNoun, "audit entries");
+    EXPECT_TRUE(
+        UsesText(manager).contains("1 division, 1 project assignment, 1 task assignment, 1 employee, "))
+        << UsesText(manager).toStdString();
+    EXPECT_TRUE(RecordUses(*DM, clients, "nobody").isEmpty());
+}
+
+TEST(RecordUses, CountsAreWrittenAsASentence)
+{
+    const TRecordUse projects{"project", "projects", 3};
+    const TRecordUse time{"time record", "time records", 1};
+    const TRecordUse invoices{"invoice", "invoices", 2};
+    EXPECT_EQ(UsesText({projects}), "is used by 3 projects");
+    EXPECT_EQ(UsesText({projects, time}), "is used by 3 projects and 1 time record");
+    EXPECT_EQ(UsesText({projects, time, invoices}), "is used by 3 projects, 1 time record and 2 invoices");
+}
+
 TALLYHOUR_DATABASE_TESTS(KeyRenames);
 
 } // namespace

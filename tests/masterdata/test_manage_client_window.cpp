@@ -77,10 +77,13 @@ TEST_P(ManageClient, NewTicksActiveLeavesOvertimeUnsetAndANamelessClientIsSaved)
     EXPECT_TRUE(Config->ClientsChanged);
 }
 
-TEST_P(ManageClient, ADeleteTheDatabaseRefusesGoesToTheGeneralErrorHandler)
+TEST_P(ManageClient, AClientInUseIsNotDeletedAndTheWarningSaysWhatUsesIt)
 {
     Exec("INSERT INTO Clients (ClientID,Name) VALUES('ACME','Acme')");
     Exec("INSERT INTO Projects (ProjectID,Description,ClientID) VALUES('P1','Roof','ACME')");
+    Exec("INSERT INTO Projects (ProjectID,Description,ClientID) VALUES('P2','Wall','ACME')");
+    Exec("INSERT INTO EmployeeTime (WorkDate,ClientID,Hours) VALUES(:day,'ACME',1)",
+         {{":day", QDate(2026, 12, 14)}});
     TRecordingPrompter prompter;
     TfrmManageClient* window = OpenWindow<TfrmManageClient>();
     window->RecordList()->SetCurrentID("ACME");
@@ -89,10 +92,12 @@ TEST_P(ManageClient, ADeleteTheDatabaseRefusesGoesToTheGeneralErrorHandler)
 
     prompter.AnswerButton(idYes).AnswerButton(idOK);
     window->btnDelete->click();
-    ASSERT_EQ(prompter.Messages().size(), 2);
-    EXPECT_EQ(prompter.MessageTexts().first(), "Are you sure you want to delete this client?");
-    EXPECT_EQ(prompter.Messages().last().Flags & mbIconMask, mbIconError);
-    EXPECT_FALSE(prompter.MessageTexts().last().startsWith("This record cannot be deleted"));
+    EXPECT_EQ(prompter.MessageTexts(),
+              (QStringList{"Are you sure you want to delete this client?",
+                           "This record cannot be deleted due to links to other tables. You must delete all "
+                           "records in the other tables that reference this ID field first.\r\n\r\n"
+                           "Client ACME is used by 1 time record and 2 projects."}));
+    EXPECT_EQ(prompter.Messages().last().Flags & mbIconMask, mbIconWarning);
     EXPECT_TRUE(StoredExists("ACME"));
     EXPECT_EQ(window->RecordList()->CurrentID(), "ACME");
     EXPECT_EQ(window->edtName->text(), "Acme");

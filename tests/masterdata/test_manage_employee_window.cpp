@@ -311,7 +311,8 @@ TEST_P(ManageEmployeeWindow, AnEmployeeWithTimeRecordsIsNotDeleted)
     EXPECT_EQ(prompter_.MessageTexts(),
               (QStringList{"Are you sure you want to delete this employee?",
                            "This record cannot be deleted due to links to other tables. You must delete all "
-                           "records in the other tables that reference this ID field first."}));
+                           "records in the other tables that reference this ID field first.\r\n\r\n"
+                           "Employee BUSY is used by 1 time record."}));
     EXPECT_TRUE(StoredExists("BUSY"));
     EXPECT_EQ(Window().RecordList()->CurrentID(), "BUSY");
     EXPECT_EQ(Employees().edtName->text(), "BUSY name");

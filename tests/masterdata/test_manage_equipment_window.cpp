@@ -102,7 +102,8 @@ TEST_P(SmallRecordWindows, AnExpenseTypeInUseCannotBeDeletedAndStaysShown)
     EXPECT_EQ(prompter_.MessageTexts(),
               QStringList({"Are you sure you want to delete this ExpenseType?",
                            "This record cannot be deleted due to links to other tables. You must delete all "
-                           "records in the other tables that reference this ID field first."}));
+                           "records in the other tables that reference this ID field first.\r\n\r\n"
+                           "ExpenseType MEAL is used by 1 expense."}));
     EXPECT_TRUE(StoredExists("MEAL"));
     EXPECT_EQ(window->RecordList()->CurrentID(), "MEAL");
     EXPECT_EQ(window->edtDescription->text(), "Meals");
