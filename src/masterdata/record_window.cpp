@@ -704,7 +704,6 @@ void TRecordWindow::DeleteSelected()
         HandleUnexpectedError(std::current_exception());
         return;
     }
-    SetChangeFlag();
     EnterBrowseMode();
     try {
         FillLists();
@@ -716,6 +715,9 @@ void TRecordWindow::DeleteSelected()
     } catch (...) {
         HandleUnexpectedError(std::current_exception());
     }
+    // After the refill, which clears the flag of the list it fills: the main window's lists must
+    // still learn that a record is gone.
+    SetChangeFlag();
 }
 
 bool TRecordWindow::ExplainRefusedDelete() const

@@ -317,10 +317,19 @@ TEST_P(KeyedWindows, DeletingSelectsTheEntryBeforeOrTheLastAfterTheFirst)
 
         list->SetCurrentID("D2");
         Window().RecordListClick();
+        // The main window's lists learn of the delete through the change flag, also after the
+        // window's own list was filled again.
+        // (Divisions and expense types have no flag: no list of the main window shows them.)
+        bool TConfig::*changeFlag = Window().Descriptor().ChangeFlag;
+        if (changeFlag)
+            Config->*changeFlag = false;
         prompter.AnswerButton(idYes);
         Window().btnDelete->click();
         EXPECT_FALSE(StoredExists("D2"));
         EXPECT_EQ(list->CurrentID(), "D1");
+        if (changeFlag) {
+            EXPECT_TRUE(Config->*changeFlag);
+        }
 
         if (firstRecord == 0) {
             // Lists without an empty entry: deleting the first selects the last.
