@@ -36,6 +36,41 @@ QDate StoredApproveDate(TDM& dm, const QVariant& id)
     return rows.Next() ? rows.Date(QStringLiteral("ApproveDate")) : QDate();
 }
 
+// The holidays within the span that the employee's division keeps: its own when it has any,
+// otherwise every holiday.
+QList<QDate> HolidaysOf(TDM& dm, const QString& employee, const QDate& from, const QDate& to)
+{
+    QString division;
+    {
+        TRows rows =
+            Open(dm.qry1, QStringLiteral("SELECT DivisionID FROM Employees WHERE EmployeeID=:employee"),
+                 {{QStringLiteral(":employee"), employee}});
+        if (rows.Next())
+            division = rows.Text(QStringLiteral("DivisionID"));
+    }
+    QString sql = QStringLiteral("SELECT HolidayDate FROM Holidays WHERE HolidayDate BETWEEN :from AND :to");
+    TParams params = {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}};
+    const TParams ofDivision = {{QStringLiteral(":division"), division}};
+    if (!division.isEmpty() &&
+        HasRows(dm.qry1, QStringLiteral("SELECT HolidayDate FROM Holidays WHERE DivisionID=:division"),
+                ofDivision)) {
+        sql += QStringLiteral(" AND DivisionID=:division");
+        params += ofDivision;
+    }
+    QList<QDate> holidays;
+    TRows rows = Open(dm.qry1, sql, params);
+    while (rows.Next())
+        holidays.append(rows.Date(QStringLiteral("HolidayDate")));
+    return holidays;
+}
+
+double StoredBalance(TDM& dm, const QString& employee)
+{
+    TRows rows = Open(dm.qry1, QStringLiteral("SELECT HolidayTime FROM Employees WHERE EmployeeID=:employee"),
+                      {{QStringLiteral(":employee"), employee}});
+    return rows.Next() ? rows.Real(QStringLiteral("HolidayTime")) : 0.0;
+}
+
 } // namespace
 
 const TRecordTable& LeaveRequestsTable()
@@ -45,11 +80,15 @@ const TRecordTable& LeaveRequestsTable()
     return table;
 }
 
-int LeaveDays(const QDate& from, const QDate& to)
+int LeaveDays(const QDate& from, const QDate& to, const QList<QDate>& holidays)
 {
     if (!from.isValid() || !to.isValid() || to < from)
         return 0;
-    return static_cast<int>(from.daysTo(to)) + 1;
+    int days = 0;
+    for (QDate day = from; day <= to; day = day.addDays(1))
+        if (day.dayOfWeek() <= 5 && !holidays.contains(day))
+            ++days;
+    return days;
 }
 
 QVariant SaveLeaveRequest(TDM& dm, const TLeaveRequest& request)
@@ -71,12 +110,16 @@ TLeaveApproval ApproveLeaveRequest(TDM& dm, const TLeaveRequest& request, double
         if (approvedBefore.isValid()) {
             approval.Request.ApproveDate = approvedBefore;
         } else {
-            dm.UseHolidayTime(request.EmployeeID, LeaveDays(request.DateFrom, request.DateTo) * hoursPerDay,
-                              approval.Message);
+            const QList<QDate> holidays =
+                HolidaysOf(dm, request.EmployeeID, request.DateFrom, request.DateTo);
+            const double hours = LeaveDays(request.DateFrom, request.DateTo, holidays) * hoursPerDay;
+            dm.UseHolidayTime(request.EmployeeID, hours, approval.Message);
             if (!approval.Message.isEmpty())
                 return;
+            approval.HoursDrawn = hours;
             approval.Request.ApproveDate = today;
         }
+        approval.Balance = StoredBalance(dm, request.EmployeeID);
         approval.Request.ID = WriteLeaveRequest(dm, approval.Request);
         approval.Approved = true;
     });

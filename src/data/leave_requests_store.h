@@ -6,6 +6,7 @@
 #include "data/record_store.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -25,9 +26,9 @@ struct TLeaveRequest
 
 const TRecordTable& LeaveRequestsTable();
 
-// The days a request covers, counting both ends: a request from Monday to Friday is five days.
-// Weekends and holidays inside the span count like any other day. 0 when the dates are reversed.
-int LeaveDays(const QDate& from, const QDate& to);
+// The working days a request covers, counting both ends: the weekdays from Monday to Friday that are
+// not among the holidays. Friday to Monday is two days. 0 when the dates are reversed.
+int LeaveDays(const QDate& from, const QDate& to, const QList<QDate>& holidays = {});
 
 // Stores the request (an update when it has an ID, else an insert) and returns its ID. Throws
 // EDatabaseError.
@@ -40,10 +41,15 @@ struct TLeaveApproval
     QString Message;
     // The request as stored afterwards.
     TLeaveRequest Request;
+    // What this approval drew from the balance (0 for a request approved before), and the balance
+    // left afterwards.
+    double HoursDrawn = 0.0;
+    double Balance = 0.0;
 };
 
 // Approves the request as given (its fields are stored with it): draws LeaveDays × hoursPerDay from
-// the employee's balance and sets the approve date to today. A request already approved in the
+// the employee's balance, with the holidays of the employee's division (only its own when it has
+// any, else every holiday) and sets the approve date to today. A request already approved in the
 // database is stored again without drawing anything. A balance too small refuses the approval and
 // writes nothing. The dates must be in order (the caller checks them). Throws EDatabaseError.
 TLeaveApproval ApproveLeaveRequest(TDM& dm, const TLeaveRequest& request, double hoursPerDay,

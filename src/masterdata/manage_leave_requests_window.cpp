@@ -1,6 +1,7 @@
 #include "masterdata/manage_leave_requests_window.h"
 
 #include "config/config.h"
+#include "config/localizer.h"
 #include "data/data_module.h"
 #include "data/leave_requests_store.h"
 #include "data/text_limits.h"
@@ -12,6 +13,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -226,6 +228,13 @@ void TfrmManageLeaveRequests::btnApproveClick()
             return std::nullopt;
         }
         Fill([&] { SetApproveDate(approval.Request.ApproveDate); });
+        if (approval.HoursDrawn > 0)
+            MsgBox(TranslateMsg(
+                       QStringLiteral("Approved: %1 hours drawn from the holiday balance of %2, which is "
+                                      "now %3 hours."))
+                       .arg(QLocale().toString(approval.HoursDrawn, 'f', 2), approval.Request.EmployeeID,
+                            QLocale().toString(approval.Balance, 'f', 2)),
+                   mbOK | mbIconInformation);
         return approval.Request.ID;
     });
 }

@@ -7,21 +7,28 @@
 
 namespace {
 
-TEST(LeaveDays, CountBothEndsAndNothingForReversedDates)
+TEST(LeaveDays, CountTheWorkingDaysOfTheSpan)
 {
+    const QDate wednesday(2026, 12, 16);
     struct
     {
         QDate From, To;
+        QList<QDate> Holidays;
         int Days;
     } const cases[] = {
-        {QDate(2026, 12, 14), QDate(2026, 12, 14), 1}, // one day
-        {QDate(2026, 12, 14), QDate(2026, 12, 18), 5}, // Monday to Friday
-        {QDate(2026, 12, 14), QDate(2026, 12, 20), 7}, // the weekend counts
-        {QDate(2026, 12, 18), QDate(2026, 12, 14), 0}, // reversed
-        {QDate(), QDate(2026, 12, 14), 0},
+        {QDate(2026, 12, 14), QDate(2026, 12, 14), {}, 1},          // one day
+        {QDate(2026, 12, 14), QDate(2026, 12, 18), {}, 5},          // Monday to Friday
+        {QDate(2026, 12, 14), QDate(2026, 12, 20), {}, 5},          // the weekend does not count
+        {QDate(2026, 12, 18), QDate(2026, 12, 21), {}, 2},          // Friday to Monday
+        {QDate(2026, 12, 19), QDate(2026, 12, 20), {}, 0},          // a weekend alone
+        {QDate(2026, 12, 14), QDate(2026, 12, 18), {wednesday}, 4}, // a holiday inside
+        {QDate(2026, 12, 21), QDate(2026, 12, 25), {wednesday}, 5}, // a holiday outside
+        {QDate(2026, 12, 18), QDate(2026, 12, 14), {}, 0},          // reversed
+        {QDate(), QDate(2026, 12, 14), {}, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LeaveDays(c.From, c.To), c.Days) << c.From.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(LeaveDays(c.From, c.To, c.Holidays), c.Days)
+            << c.From.toString(Qt::ISODate).toStdString() << " " << c.To.toString(Qt::ISODate).toStdString();
 }
 
 class LeaveRequestStore : public DatabaseTest
@@ -126,6 +133,33 @@ TEST_P(LeaveRequestStore, ARequestApprovedBeforeItWasStoredIsInsertedApproved)
     ASSERT_TRUE(approval.Approved);
     EXPECT_EQ(StoredColumn(approval.Request.ID, "ApproveDate").toDate(), today);
     EXPECT_DOUBLE_EQ(Balance("E1"), 8);
+}
+
+TEST_P(LeaveRequestStore, ApprovalSkipsTheHolidaysOfTheEmployeesDivision)
+{
+    Exec("INSERT INTO Divisions (DivisionID, Description) VALUES ('D1', 'North')");
+    Exec("INSERT INTO Divisions (DivisionID, Description) VALUES ('D2', 'South')");
+    Exec("INSERT INTO Holidays (HolidayDate, Holiday, DivisionID) VALUES (:day, 'North day', 'D1')",
+         {{":day", monday.addDays(2)}});
+    Exec("INSERT INTO Holidays (HolidayDate, Holiday, DivisionID) VALUES (:day, 'South day', 'D2')",
+         {{":day", monday.addDays(3)}});
+    AddEmployee("NORTH", 80);
+    AddEmployee("NOWHERE", 80);
+    Exec("UPDATE Employees SET DivisionID='D1' WHERE EmployeeID='NORTH'");
+
+    // A division with holidays of its own keeps only those; without a division every holiday counts.
+    const TLeaveApproval north =
+        ApproveLeaveRequest(*DM, Stored("NORTH", monday, monday.addDays(6)), 8.0, today);
+    ASSERT_TRUE(north.Approved);
+    EXPECT_DOUBLE_EQ(north.HoursDrawn, 32);
+    EXPECT_DOUBLE_EQ(north.Balance, 48);
+    EXPECT_DOUBLE_EQ(Balance("NORTH"), 48);
+
+    const TLeaveApproval nowhere =
+        ApproveLeaveRequest(*DM, Stored("NOWHERE", monday, monday.addDays(6)), 8.0, today);
+    ASSERT_TRUE(nowhere.Approved);
+    EXPECT_DOUBLE_EQ(nowhere.HoursDrawn, 24);
+    EXPECT_DOUBLE_EQ(Balance("NOWHERE"), 56);
 }
 
 } // namespace

@@ -53,22 +53,68 @@ protected:
 struct TApprovalCase
 {
     const char* Name;
+    const char* Locale;
     double Balance;
     QDate From;
     QDate To;
     QDate ApprovedBefore;
     bool Approved;
     double BalanceAfter;
+    // The message the approval shows; none for nullptr.
+    const char* Message;
 };
 
 TEST_P(ManageLeaveRequests, ApprovingDrawsTheDaysFromTheBalanceOnceAndOnlyWithTheApproval)
 {
     const QDate before(2024, 2, 1);
+    // The message after an approval gives the hours drawn and the new balance in the user's format.
     const TApprovalCase cases[] = {
-        {"Monday to Friday is five days; the balance is exactly enough", 40, kMonday, kFriday, {}, true, 0},
-        {"a balance one hour short", 39, kMonday, kFriday, {}, false, 39},
-        {"one day counts one day", 10, kMonday, kMonday, {}, true, 2},
-        {"approved before draws nothing", 10, kMonday, kFriday, before, true, 10},
+        {"Monday to Friday is five days; the balance is exactly enough",
+         "en_US",
+         40,
+         kMonday,
+         kFriday,
+         {},
+         true,
+         0,
+         "Approved: 40.00 hours drawn from the holiday balance of E1, which is now 0.00 hours."},
+        {"a balance one hour short",
+         "en_US",
+         39,
+         kMonday,
+         kFriday,
+         {},
+         false,
+         39,
+         "E1 has only 39 available"},
+        {"one day counts one day",
+         "en_US",
+         10,
+         kMonday,
+         kMonday,
+         {},
+         true,
+         2,
+         "Approved: 8.00 hours drawn from the holiday balance of E1, which is now 2.00 hours."},
+        {"Friday to Monday is two working days",
+         "de_DE",
+         1250.5,
+         kFriday,
+         kFriday.addDays(3),
+         {},
+         true,
+         1234.5,
+         "Approved: 16,00 hours drawn from the holiday balance of E1, which is now 1.234,50 hours."},
+        {"a weekend draws nothing and says nothing",
+         "en_US",
+         10,
+         kFriday.addDays(1),
+         kFriday.addDays(2),
+         {},
+         true,
+         10,
+         nullptr},
+        {"approved before draws nothing", "en_US", 10, kMonday, kFriday, before, true, 10, nullptr},
     };
     AddEmployee("E1", "U");
     for (const TApprovalCase& entry : cases) {
@@ -78,20 +124,22 @@ TEST_P(ManageLeaveRequests, ApprovingDrawsTheDaysFromTheBalanceOnceAndOnlyWithTh
              {{":balance", entry.Balance}});
         AddRequest("E1", entry.From, entry.To, "Holiday", entry.ApprovedBefore);
         TRecordingPrompter prompter;
-        if (!entry.Approved)
+        if (entry.Message)
             prompter.AnswerButton(idOK);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QString::fromLatin1(entry.Locale)));
         auto* window = OpenWindow<TfrmManageLeaveRequests>("E1");
         ASSERT_TRUE(window->btnApprove->isEnabled());
         window->btnApprove->click();
+        QLocale::setDefault(previous);
 
         EXPECT_DOUBLE_EQ(Balance("E1"), entry.BalanceAfter);
+        EXPECT_EQ(prompter.MessageTexts(), entry.Message ? QStringList{entry.Message} : QStringList());
         const QDate approvedOn = entry.ApprovedBefore.isValid() ? entry.ApprovedBefore : QDate::currentDate();
         if (entry.Approved) {
-            EXPECT_EQ(prompter.MessageTexts(), QStringList());
             EXPECT_EQ(StoredOfShown("ApproveDate").toDate(), approvedOn);
             EXPECT_EQ(window->dtpApproveDate->date(), approvedOn);
         } else {
-            EXPECT_EQ(prompter.MessageTexts(), QStringList{"E1 has only 39 available"});
             EXPECT_TRUE(StoredOfShown("ApproveDate").isNull());
             EXPECT_EQ(window->dtpApproveDate->text(), "no date");
         }
