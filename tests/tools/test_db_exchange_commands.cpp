@@ -8,8 +8,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -33,7 +31,8 @@ protected:
 
     ToolResult RunTool(const QStringList& arguments) const
     {
-        return RunToolProgram(QStringLiteral(TALLYHOUR_DB_TOOL), home_.Path(), QStringList{"--protocol", "sqlite", "--database", "demo.db"} + arguments);
+        return RunToolProgram(QStringLiteral(TALLYHOUR_DB_TOOL), home_.Path(),
+                              QStringList{"--protocol", "sqlite", "--database", "demo.db"} + arguments);
     }
 
     QString SqlFile(const QString& statement) const
@@ -54,17 +53,7 @@ protected:
     // The first value of the statement's first row; invalid when there is none.
     QVariant Value(const QString& statement, const QString& databaseFile = QStringLiteral("demo.db")) const
     {
-        QVariant value;
-        {
-            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "tool-check");
-            database.setDatabaseName(home_.File(databaseFile));
-            EXPECT_TRUE(database.open());
-            QSqlQuery query(database);
-            if (query.exec(statement) && query.next())
-                value = query.value(0);
-        }
-        QSqlDatabase::removeDatabase("tool-check");
-        return value;
+        return RunOnSqliteFile(home_.File(databaseFile), statement).value;
     }
 
     int Count(const QString& statement, const QString& databaseFile = QStringLiteral("demo.db")) const

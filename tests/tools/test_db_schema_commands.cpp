@@ -7,8 +7,6 @@
 #include "support/tool_run.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,18 +34,9 @@ protected:
     // Runs one statement on the database file; the first value of its first row.
     QVariant Run(const QString& statement) const
     {
-        QVariant value;
-        {
-            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", "schema-check");
-            database.setDatabaseName(home_.File("office.db"));
-            EXPECT_TRUE(database.open());
-            QSqlQuery query(database);
-            EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
-            if (query.next())
-                value = query.value(0);
-        }
-        QSqlDatabase::removeDatabase("schema-check");
-        return value;
+        const SqliteResult result = RunOnSqliteFile(home_.File("office.db"), statement);
+        EXPECT_TRUE(result.ran) << statement.toStdString();
+        return result.value;
     }
 
     TempHome home_;
