@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "config/localizer.h"
+#include "data/holidays.h"
 #include "data/lookup_list.h"
 #include "data/sql.h"
 #include "data/text_limits.h"
@@ -888,10 +889,7 @@ QString TDM::GetDivisionEmployeeFilter(const QString& division, TParams& values)
 
 bool TDM::DivisionHasHolidays()
 {
-    if (!UserHasDivision())
-        return false;
-    return HasRows(qry2, QStringLiteral("SELECT HolidayDate FROM Holidays WHERE DivisionID =:division"),
-                   {{QStringLiteral(":division"), Config->DivisionID}});
+    return DivisionKeepsOwnHolidays(qry2, Config->DivisionID);
 }
 
 bool TDM::IsOpenHoliday(const QDate& date)

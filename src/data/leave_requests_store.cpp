@@ -1,6 +1,7 @@
 #include "data/leave_requests_store.h"
 
 #include "data/data_module.h"
+#include "data/holidays.h"
 #include "data/write_transaction.h"
 
 namespace {
@@ -36,8 +37,7 @@ QDate StoredApproveDate(TDM& dm, const QVariant& id)
     return rows.Next() ? rows.Date(QStringLiteral("ApproveDate")) : QDate();
 }
 
-// The holidays within the span that the employee's division keeps: its own when it has any,
-// otherwise every holiday.
+// The holidays within the span that count for the employee's division.
 QList<QDate> HolidaysOf(TDM& dm, const QString& employee, const QDate& from, const QDate& to)
 {
     QString division;
@@ -50,12 +50,9 @@ QList<QDate> HolidaysOf(TDM& dm, const QString& employee, const QDate& from, con
     }
     QString sql = QStringLiteral("SELECT HolidayDate FROM Holidays WHERE HolidayDate BETWEEN :from AND :to");
     TParams params = {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}};
-    const TParams ofDivision = {{QStringLiteral(":division"), division}};
-    if (!division.isEmpty() &&
-        HasRows(dm.qry1, QStringLiteral("SELECT HolidayDate FROM Holidays WHERE DivisionID=:division"),
-                ofDivision)) {
+    if (DivisionKeepsOwnHolidays(dm.qry1, division)) {
         sql += QStringLiteral(" AND DivisionID=:division");
-        params += ofDivision;
+        params.append({QStringLiteral(":division"), division});
     }
     QList<QDate> holidays;
     TRows rows = Open(dm.qry1, sql, params);
