@@ -4,6 +4,7 @@
 #include "config/localizer.h"
 #include "data/data_module.h"
 #include "data/expenses_store.h"
+#include "data/schema_description.h"
 #include "data/lookup_list.h"
 #include "data/text_limits.h"
 #include "masterdata/record_terms.h"
@@ -13,6 +14,7 @@
 #include "platform/form_kit.h"
 #include "platform/help.h"
 #include "platform/lookup_combo.h"
+#include "platform/number_edit.h"
 #include "util/errors.h"
 #include "util/messages.h"
 #include "util/quor_strings.h"
@@ -57,15 +59,6 @@ void FillWithEmptyFirst(TLookupList& list, const std::function<void(TLookupList&
     for (int column = 0; column < TLookupList::kColumnCount; ++column)
         list.SetColumnWidth(column, filled.ColumnWidth(column));
     list.EndUpdate();
-}
-
-// Fixed notation: two decimals in the user's format without group separators, so that the amount
-// reads back as the same number.
-QString AmountText(double amount)
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(amount, 'f', 2);
 }
 
 QDate DateOrToday(const QVariant& value)
@@ -121,8 +114,11 @@ void TfrmExpenses::CreateControls()
     };
     edtDescription = NewEdit(QStringLiteral("edtDescription"), length("Description"));
     AddRow(edtDescription, QStringLiteral("Description:"), QStringLiteral("lblDescription"));
-    edtAmount = NewEdit(QStringLiteral("edtAmount"), 32);
-    edtAmount->setAlignment(Qt::AlignRight);
+    edtAmount = new TNumberEdit(this);
+    edtAmount->setObjectName(QStringLiteral("edtAmount"));
+    edtAmount->SetRange(0, kLargestStoredNumber);
+    edtAmount->SetFieldName(QStringLiteral("Amount"));
+    connect(edtAmount, &QLineEdit::textChanged, this, [this] { FieldChanged(edtAmount); });
     AddRow(edtAmount, QStringLiteral("Amount:"), QStringLiteral("lblAmount"));
     edtInvoice = NewEdit(QStringLiteral("edtInvoice"), length("Invoice"));
     AddRow(edtInvoice, QStringLiteral("Invoice:"), QStringLiteral("lblInvoice"));
@@ -216,7 +212,7 @@ void TfrmExpenses::SetUnsaved(bool unsaved)
 {
     btnSave->setEnabled(unsaved);
     if (!unsaved) {
-        for (QLineEdit* edit : {edtDescription, edtInvoice, edtAmount})
+        for (QLineEdit* edit : std::initializer_list<QLineEdit*>{edtDescription, edtInvoice, edtAmount})
             edit->setModified(false);
     }
 }
@@ -434,7 +430,7 @@ void TfrmExpenses::LoadCurrentRow()
         FillTasks();
         ChooseID(cboTask, value("TaskID").toString());
         edtInvoice->setText(value("Invoice").toString());
-        edtAmount->setText(AmountText(value("Amount").toDouble()));
+        edtAmount->SetValue(value("Amount"));
         ChooseID(cboExpenseType, value("ExpenseType").toString());
     } catch (...) {
         HandleUnexpectedError(std::current_exception());
@@ -462,26 +458,11 @@ void TfrmExpenses::ClearFields()
         pick->ClearChoice();
         unlistedIDs_.remove(pick);
     }
-    for (QLineEdit* edit : {edtDescription, edtInvoice, edtAmount})
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{edtDescription, edtInvoice, edtAmount})
         edit->clear();
 }
 
 // ---- saving ----
-
-bool TfrmExpenses::NormaliseAmount()
-{
-    try {
-        const double amount = ExtractNumber(edtAmount->text());
-        const QScopedValueRollback filling(filling_, true);
-        edtAmount->setText(AmountText(amount));
-        return true;
-    } catch (const EConvertError& error) {
-        Warn(ExceptionText(error));
-        edtAmount->setFocus();
-        edtAmount->selectAll();
-        return false;
-    }
-}
 
 TExpense TfrmExpenses::ExpenseOfFields() const
 {
@@ -495,7 +476,7 @@ TExpense TfrmExpenses::ExpenseOfFields() const
     expense.ProjectID = ChosenID(cboProject);
     expense.TaskID = ChosenID(cboTask);
     expense.Invoice = edtInvoice->text();
-    expense.Amount = ExtractNumber(edtAmount->text());
+    expense.Amount = edtAmount->Number().value_or(0);
     expense.ExpenseType = ChosenID(cboExpenseType);
     return expense;
 }
@@ -524,7 +505,7 @@ bool TfrmExpenses::StoreExpense(const TExpense& expense, QVariant& storedID)
 
 bool TfrmExpenses::btnSaveClick()
 {
-    if (!NormaliseAmount())
+    if (!edtAmount->CheckShowingProblem())
         return false;
     const bool inserting = IsNewRecord();
     QVariant storedID;

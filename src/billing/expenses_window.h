@@ -26,6 +26,7 @@ class QPushButton;
 class TDataGrid;
 class TLookupCombo;
 class TLookupList;
+class TNumberEdit;
 struct TExpense;
 
 class TfrmExpenses : public QDialog
@@ -66,7 +67,7 @@ public:
     TLookupCombo* cboProject = nullptr;
     TLookupCombo* cboTask = nullptr;
     QLineEdit* edtDescription = nullptr;
-    QLineEdit* edtAmount = nullptr;
+    TNumberEdit* edtAmount = nullptr;
     QLineEdit* edtInvoice = nullptr;
     TLookupCombo* cboExpenseType = nullptr;
     QCheckBox* chkNewRecordAfterSave = nullptr;
@@ -101,7 +102,6 @@ private:
     QString ChosenID(TLookupCombo* pick) const;
     void ShowNewRecordOfOpener();
     void ClearFields();
-    bool NormaliseAmount();
     TExpense ExpenseOfFields() const;
     bool StoreExpense(const TExpense& expense, QVariant& storedID);
     void ShowInsertedRecord(const QVariant& id);

@@ -17,6 +17,9 @@
 // one made before versions were recorded counts as version 1.
 inline constexpr int kSchemaVersion = 2;
 
+// The largest value a Number column holds: fifteen digits, two of them after the point.
+inline constexpr double kLargestStoredNumber = 9999999999999.99;
+
 enum class TStoredKind
 {
     Key,        // a text key the user types, part of the primary key

@@ -14,6 +14,6 @@ public:
     explicit TfrmManageActions(QWidget* parent = nullptr);
 
     QLineEdit* edtDescription = nullptr;
-    QLineEdit* edtRate = nullptr;
+    TNumberEdit* edtRate = nullptr;
     QCheckBox* chkActive = nullptr;
 };

@@ -26,7 +26,7 @@ public:
     QLineEdit* edtWeb = nullptr;
     QLineEdit* edtPhone = nullptr;
     QLineEdit* edtFax = nullptr;
-    QLineEdit* edtRate = nullptr;
+    TNumberEdit* edtRate = nullptr;
     QCheckBox* chkActive = nullptr;
     QCheckBox* chkAllowOvertime = nullptr;
 

@@ -77,10 +77,10 @@ TfrmManageEmployee::TfrmManageEmployee(QWidget* parent) : TRecordWindow(Employee
                          [](TLookupList& list) { DM->FillManagerCombo(list, true); });
     cboType = AddItemIndex(QStringLiteral("Type"), QStringLiteral("cboType"), QStringLiteral("Type:"),
                            {QStringLiteral("Regular"), QStringLiteral("Hourly")});
-    edtBankedTime = AddRate(QStringLiteral("BankedTime"), QStringLiteral("edtBankedTime"),
-                            QStringLiteral("Banked time:"));
-    edtHolidayTime = AddRate(QStringLiteral("HolidayTime"), QStringLiteral("edtHolidayTime"),
-                             QStringLiteral("Holiday time:"));
+    edtBankedTime = AddBalance(QStringLiteral("BankedTime"), QStringLiteral("edtBankedTime"),
+                               QStringLiteral("Banked time:"));
+    edtHolidayTime = AddBalance(QStringLiteral("HolidayTime"), QStringLiteral("edtHolidayTime"),
+                                QStringLiteral("Holiday time:"));
     edtDeptNo = AddText(QStringLiteral("DeptNo"), QStringLiteral("edtDeptNo"), QStringLiteral("Dept#:"),
                         LengthOf(QStringLiteral("DeptNo")));
     chkActive = AddFlag(QStringLiteral("Active"), QStringLiteral("chkActive"), QStringLiteral("Active"));

@@ -23,14 +23,14 @@ public:
     QLineEdit* edtName = nullptr;
     TLookupCombo* cboDivision = nullptr;
     QLineEdit* edtShift = nullptr;
-    QLineEdit* edtRate = nullptr;
+    TNumberEdit* edtRate = nullptr;
     QLineEdit* edtPassword = nullptr;
     QComboBox* edtLevel = nullptr;
     QLineEdit* edtEMail = nullptr;
     TLookupCombo* cboManager = nullptr;
     QComboBox* cboType = nullptr;
-    QLineEdit* edtBankedTime = nullptr;
-    QLineEdit* edtHolidayTime = nullptr;
+    TNumberEdit* edtBankedTime = nullptr;
+    TNumberEdit* edtHolidayTime = nullptr;
     QLineEdit* edtDeptNo = nullptr;
     QCheckBox* chkActive = nullptr;
 

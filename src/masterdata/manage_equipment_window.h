@@ -19,7 +19,7 @@ public:
     QLineEdit* edtShortDescription = nullptr;
     QLineEdit* edtType = nullptr;
     QLineEdit* edtReference = nullptr;
-    QLineEdit* edtRate = nullptr;
+    TNumberEdit* edtRate = nullptr;
     QLineEdit* edtLicenseNumber = nullptr;
     TLookupCombo* cboEmployee = nullptr;
     QLineEdit* edtSerialNumber = nullptr;

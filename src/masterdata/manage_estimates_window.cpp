@@ -3,10 +3,12 @@
 #include "config/config.h"
 #include "data/data_module.h"
 #include "data/estimates_store.h"
+#include "data/schema_description.h"
 #include "data/text_limits.h"
 #include "masterdata/record_terms.h"
 #include "platform/data_grid.h"
 #include "platform/lookup_combo.h"
+#include "platform/number_edit.h"
 #include "util/errors.h"
 #include "util/messages.h"
 #include "util/quor_strings.h"
@@ -41,11 +43,6 @@ enum TColumn
 QString WholeNumberText(const QVariant& value)
 {
     return value.isNull() ? QString() : QString::number(qRound64(value.toDouble()));
-}
-
-QString CostText(const QVariant& value)
-{
-    return value.isNull() ? QString() : TwoDecimals(value.toDouble());
 }
 
 QDate DateOrToday(const QVariant& value)
@@ -88,10 +85,14 @@ TfrmManageEstimates::TfrmManageEstimates(QWidget* parent)
     cboClient = AddPick(QStringLiteral("cboClient"), QStringLiteral("Client ID:"));
     cboProject = AddPick(QStringLiteral("cboProject"), QStringLiteral("Project ID:"));
     cboTask = AddPick(QStringLiteral("cboTask"), QStringLiteral("Task ID:"));
-    edtEstHrs = AddNumber(QStringLiteral("edtEstHrs"), QStringLiteral("Estimated hours:"));
-    edtActHrs = AddNumber(QStringLiteral("edtActHrs"), QStringLiteral("Actual hours:"));
-    edtEstCost = AddNumber(QStringLiteral("edtEstCost"), QStringLiteral("Estimated cost:"));
-    edtActCost = AddNumber(QStringLiteral("edtActCost"), QStringLiteral("Actual cost:"));
+    // Hours are kept whole; costs to the cent.
+    const double mostHours = std::numeric_limits<int>::max();
+    edtEstHrs = AddNumber(QStringLiteral("edtEstHrs"), QStringLiteral("Estimated hours:"), 0, mostHours);
+    edtActHrs = AddNumber(QStringLiteral("edtActHrs"), QStringLiteral("Actual hours:"), 0, mostHours);
+    edtEstCost =
+        AddNumber(QStringLiteral("edtEstCost"), QStringLiteral("Estimated cost:"), 2, kLargestStoredNumber);
+    edtActCost =
+        AddNumber(QStringLiteral("edtActCost"), QStringLiteral("Actual cost:"), 2, kLargestStoredNumber);
     dtpEstStart = AddDate(QStringLiteral("dtpEstStart"), QStringLiteral("Estimated start date:"));
     dtpEstFinish = AddDate(QStringLiteral("dtpEstFinish"), QStringLiteral("Estimated end date:"));
     dtpActStart = AddDate(QStringLiteral("dtpActStart"), QStringLiteral("Actual start date:"));
@@ -114,11 +115,16 @@ TLookupCombo* TfrmManageEstimates::AddPick(const QString& name, const QString& c
     return pick;
 }
 
-QLineEdit* TfrmManageEstimates::AddNumber(const QString& name, const QString& caption)
+TNumberEdit* TfrmManageEstimates::AddNumber(const QString& name, const QString& caption, int decimals,
+                                            double maximum)
 {
-    QLineEdit* edit = NewEdit(name, 32);
-    edit->setAlignment(Qt::AlignRight);
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { edtEstHrsExit(edit); });
+    auto* edit = new TNumberEdit(this);
+    edit->setObjectName(name);
+    edit->SetDecimals(decimals);
+    edit->SetRange(0, maximum);
+    QString fieldName = caption;
+    fieldName.chop(1);
+    edit->SetFieldName(fieldName);
     AddRow(edit, caption, QStringLiteral("lbl") + name.mid(3));
     return edit;
 }
@@ -135,15 +141,6 @@ QList<QWidget*> TfrmManageEstimates::Fields() const
     return {edtDescription, cboEmployee, cboClient,    cboProject,  cboTask,
             edtEstHrs,      edtActHrs,   edtEstCost,   edtActCost,  dtpEstStart,
             dtpEstFinish,   dtpActStart, dtpActFinish, edtPriority, edtStatus};
-}
-
-void TfrmManageEstimates::edtEstHrsExit(QLineEdit* edit)
-{
-    try {
-        edit->setText(TwoDecimals(ExtractNumber(edit->text())));
-    } catch (const EConvertError&) {
-        // Left as typed: the save reports it.
-    }
 }
 
 // ---- what the estimate window adds ----
@@ -164,10 +161,10 @@ void TfrmManageEstimates::LoadFields()
     cboClient->SetCurrentID(value(colClientID).toString());
     cboProject->SetCurrentID(value(colProjectID).toString());
     cboTask->SetCurrentID(value(colTaskID).toString());
-    edtEstHrs->setText(WholeNumberText(value(colEstHrs)));
-    edtActHrs->setText(WholeNumberText(value(colActHrs)));
-    edtEstCost->setText(CostText(value(colEstCost)));
-    edtActCost->setText(CostText(value(colActCost)));
+    edtEstHrs->SetValue(value(colEstHrs));
+    edtActHrs->SetValue(value(colActHrs));
+    edtEstCost->SetValue(value(colEstCost));
+    edtActCost->SetValue(value(colActCost));
     dtpEstStart->setDate(DateOrToday(value(colEstStart)));
     dtpEstFinish->setDate(DateOrToday(value(colEstFinish)));
     dtpActStart->setDate(DateOrToday(value(colActStart)));
@@ -204,25 +201,11 @@ bool TfrmManageEstimates::CheckUnsigned(QLineEdit* edit, const QString& message)
     return false;
 }
 
-// Whole numbers and costs rewritten as they will be stored; false (with the reason shown) for a
-// text that holds a sign or separator alone, or a number beyond the column's range.
-bool TfrmManageEstimates::NormaliseNumbers() const
+bool TfrmManageEstimates::CheckNumbers()
 {
-    QLineEdit* edit = nullptr;
-    try {
-        for (QLineEdit* whole : {edtPriority, edtStatus, edtEstHrs, edtActHrs}) {
-            edit = whole;
-            edit->setText(QString::number(ExtractInteger(edit->text())));
-        }
-        for (QLineEdit* cost : {edtEstCost, edtActCost}) {
-            edit = cost;
-            edit->setText(TwoDecimals(ExtractNumber(edit->text())));
-        }
-    } catch (const EConvertError& error) {
-        MsgBox(ExceptionText(error), mbOK | mbIconWarning);
-        edit->setFocus();
-        edit->selectAll();
-        return false;
+    for (TNumberEdit* edit : {edtEstHrs, edtActHrs, edtEstCost, edtActCost}) {
+        if (!edit->CheckShowingProblem())
+            return false;
     }
     return true;
 }
@@ -241,7 +224,7 @@ bool TfrmManageEstimates::CheckFields()
     // The wording of the two date warnings is the program's own, kept as users know it.
     return CheckUnsigned(edtPriority, QStringLiteral("Priority must be an unsigned integer.")) &&
            CheckUnsigned(edtStatus, QStringLiteral("Status must be an unsigned integer.")) &&
-           NormaliseNumbers() &&
+           CheckNumbers() &&
            CheckDateOrder(
                dtpEstStart, dtpEstFinish,
                QStringLiteral("Your estimate start date cannot be sooner that the estimate end date.")) &&
@@ -259,10 +242,10 @@ QVariant TfrmManageEstimates::WriteRecord()
     estimate.ClientID = cboClient->CurrentID();
     estimate.ProjectID = cboProject->CurrentID();
     estimate.TaskID = cboTask->CurrentID();
-    estimate.EstHrs = edtEstHrs->text().toInt();
-    estimate.ActHrs = edtActHrs->text().toInt();
-    estimate.EstCost = ExtractNumber(edtEstCost->text());
-    estimate.ActCost = ExtractNumber(edtActCost->text());
+    estimate.EstHrs = int(edtEstHrs->Number().value_or(0));
+    estimate.ActHrs = int(edtActHrs->Number().value_or(0));
+    estimate.EstCost = edtEstCost->Number().value_or(0);
+    estimate.ActCost = edtActCost->Number().value_or(0);
     estimate.EstStart = dtpEstStart->date();
     estimate.EstFinish = dtpEstFinish->date();
     estimate.ActStart = dtpActStart->date();

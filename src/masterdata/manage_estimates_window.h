@@ -8,6 +8,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class TLookupCombo;
+class TNumberEdit;
 
 class TfrmManageEstimates : public TGridRecordWindow
 {
@@ -26,10 +27,10 @@ public:
     TLookupCombo* cboClient = nullptr;
     TLookupCombo* cboProject = nullptr;
     TLookupCombo* cboTask = nullptr;
-    QLineEdit* edtEstHrs = nullptr;
-    QLineEdit* edtActHrs = nullptr;
-    QLineEdit* edtEstCost = nullptr;
-    QLineEdit* edtActCost = nullptr;
+    TNumberEdit* edtEstHrs = nullptr;
+    TNumberEdit* edtActHrs = nullptr;
+    TNumberEdit* edtEstCost = nullptr;
+    TNumberEdit* edtActCost = nullptr;
     QDateEdit* dtpEstStart = nullptr;
     QDateEdit* dtpEstFinish = nullptr;
     QDateEdit* dtpActStart = nullptr;
@@ -38,7 +39,6 @@ public:
     QLineEdit* edtStatus = nullptr;
 
     // Rewrites an hours or cost edit as a number with two decimals when it is left.
-    void edtEstHrsExit(QLineEdit* edit);
 
 protected:
     void FillLists() override;
@@ -52,10 +52,10 @@ protected:
 
 private:
     TLookupCombo* AddPick(const QString& name, const QString& caption);
-    QLineEdit* AddNumber(const QString& name, const QString& caption);
+    TNumberEdit* AddNumber(const QString& name, const QString& caption, int decimals, double maximum);
     QDateEdit* AddDate(const QString& name, const QString& caption);
     bool CheckUnsigned(QLineEdit* edit, const QString& message) const;
-    bool NormaliseNumbers() const;
+    bool CheckNumbers();
     bool CheckDateOrder(QDateEdit* start, QDateEdit* finish, const QString& message) const;
     QList<QWidget*> Fields() const;
 

@@ -15,7 +15,7 @@ public:
     explicit TfrmManagePhases(QWidget* parent = nullptr);
 
     QLineEdit* edtDescription = nullptr;
-    QLineEdit* edtRate = nullptr;
+    TNumberEdit* edtRate = nullptr;
     TLookupCombo* cboTask = nullptr;
     QCheckBox* chkActive = nullptr;
 };

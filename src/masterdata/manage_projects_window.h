@@ -16,7 +16,7 @@ public:
     explicit TfrmManageProjects(QWidget* parent = nullptr);
 
     QLineEdit* edtDescription = nullptr;
-    QLineEdit* edtRate = nullptr;
+    TNumberEdit* edtRate = nullptr;
     TLookupCombo* cboClient = nullptr;
     TLookupCombo* cboDivision = nullptr;
     QLineEdit* edtDepositHours = nullptr;

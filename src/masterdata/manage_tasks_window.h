@@ -16,6 +16,6 @@ public:
 
     QLineEdit* edtDescription = nullptr;
     TLookupCombo* cboProject = nullptr;
-    QLineEdit* edtRate = nullptr;
+    TNumberEdit* edtRate = nullptr;
     QCheckBox* chkActive = nullptr;
 };

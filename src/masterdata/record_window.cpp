@@ -3,10 +3,12 @@
 #include "config/localizer.h"
 #include "data/data_module.h"
 #include "data/lookup_list.h"
+#include "data/schema_description.h"
 #include "platform/error_handler.h"
 #include "platform/form_kit.h"
 #include "platform/help.h"
 #include "platform/lookup_combo.h"
+#include "platform/number_edit.h"
 #include "util/errors.h"
 #include "util/messages.h"
 #include "util/quor_strings.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -159,13 +162,24 @@ QLineEdit* TRecordWindow::AddText(const QString& column, const QString& controlN
     return AddField(edit, column, TKind::Text, caption, labelName);
 }
 
-QLineEdit* TRecordWindow::AddRate(const QString& column, const QString& controlName, const QString& caption,
-                                  const QString& labelName)
+TNumberEdit* TRecordWindow::AddRate(const QString& column, const QString& controlName,
+                                    const QString& caption, const QString& labelName)
 {
-    auto* edit = new QLineEdit(this);
+    return AddNumber(column, controlName, caption, 0, labelName);
+}
+
+TNumberEdit* TRecordWindow::AddBalance(const QString& column, const QString& controlName,
+                                       const QString& caption, const QString& labelName)
+{
+    return AddNumber(column, controlName, caption, -kLargestStoredNumber, labelName);
+}
+
+TNumberEdit* TRecordWindow::AddNumber(const QString& column, const QString& controlName,
+                                      const QString& caption, double minimum, const QString& labelName)
+{
+    auto* edit = new TNumberEdit(this);
     edit->setObjectName(controlName);
-    edit->setAlignment(Qt::AlignRight);
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { edtRateExit(edit); });
+    edit->SetRange(minimum, kLargestStoredNumber);
     return AddField(edit, column, TKind::Rate, caption, labelName);
 }
 
@@ -273,6 +287,7 @@ void TRecordWindow::LoadRecord(const QString& id)
         AfterLoad(nullptr);
         return;
     }
+    loaded_ = record;
     for (const TField& field : fields_)
         LoadField(field, *record);
     AfterLoad(&*record);
@@ -288,8 +303,7 @@ void TRecordWindow::LoadField(const TField& field, const TStoredRecord& record)
         static_cast<QLineEdit*>(field.Control)->setText(value.toString());
         break;
     case TKind::Rate:
-        static_cast<QLineEdit*>(field.Control)
-            ->setText(value.isNull() ? QString() : TwoDecimals(value.toDouble()));
+        static_cast<TNumberEdit*>(field.Control)->SetValue(value);
         break;
     case TKind::WholeNumber:
         static_cast<QLineEdit*>(field.Control)
@@ -326,6 +340,7 @@ void TRecordWindow::LoadField(const TField& field, const TStoredRecord& record)
 
 void TRecordWindow::ClearFields()
 {
+    loaded_.reset();
     for (const TField& field : fields_)
         ClearField(field);
     recordList_->ClearChoice();
@@ -363,7 +378,8 @@ QVariant TRecordWindow::ValueOf(const TField& field) const
     case TKind::Text:
         return static_cast<QLineEdit*>(field.Control)->text();
     case TKind::Rate:
-        return ExtractNumber(static_cast<QLineEdit*>(field.Control)->text());
+        // An amount left empty is none: zero, which sums and rates can count with.
+        return static_cast<TNumberEdit*>(field.Control)->Number().value_or(0);
     case TKind::WholeNumber:
         return ExtractInteger(static_cast<QLineEdit*>(field.Control)->text());
     case TKind::Flag:
@@ -407,27 +423,80 @@ QStringList TRecordWindow::TextColumns() const
     return columns;
 }
 
-void TRecordWindow::AddValuesToSave(TRecordValues& values, bool)
+// An update writes only the columns the user changed, so that what another desk stored meanwhile in
+// the others (a manager's leave approval in the balances) stays.
+void TRecordWindow::AddValuesToSave(TRecordValues& values, bool creating)
 {
     for (const TField& field : fields_) {
-        if (field.Kind != TKind::Own)
+        if (field.Kind != TKind::Own && (creating || !Unchanged(field)))
             values.append({field.Column, ValueOf(field)});
     }
+}
+
+bool TRecordWindow::Unchanged(const TField& field) const
+{
+    if (!loaded_ || mode_ == TMode::New)
+        return false;
+    const QVariant stored = loaded_->Value(field.Column);
+    const QVariant shown = ValueOf(field);
+    switch (field.Kind) {
+    case TKind::Rate:
+        if (stored.isNull() || shown.isNull())
+            return stored.isNull() == shown.isNull();
+        return std::abs(stored.toDouble() - shown.toDouble()) < 0.005;
+    case TKind::WholeNumber:
+    case TKind::ItemIndex:
+        return !stored.isNull() && stored.toLongLong() == shown.toLongLong();
+    case TKind::Flag:
+        return !stored.isNull() && FlagOf(stored) == (shown.toInt() != 0);
+    case TKind::Date:
+        return stored.toDate() == shown.toDate();
+    case TKind::Text:
+    case TKind::Pick:
+    case TKind::ItemText:
+        return stored.toString() == shown.toString();
+    case TKind::Own:
+        break;
+    }
+    return false;
 }
 
 void TRecordWindow::AfterLoad(const TStoredRecord*) {}
 
 void TRecordWindow::AfterSave(const QString&) {}
 
+bool TRecordWindow::CheckNumbers()
+{
+    for (const TField& field : fields_) {
+        if (field.Kind != TKind::Rate)
+            continue;
+        auto* edit = static_cast<TNumberEdit*>(field.Control);
+        edit->SetFieldName(FieldNameOf(edit));
+        if (!edit->CheckShowingProblem())
+            return false;
+    }
+    return true;
+}
+
 void TRecordWindow::NormaliseNumbers()
 {
     for (const TField& field : fields_) {
-        auto* edit = qobject_cast<QLineEdit*>(field.Control);
-        if (field.Kind == TKind::Rate)
-            edit->setText(TwoDecimals(ExtractNumber(edit->text())));
-        else if (field.Kind == TKind::WholeNumber)
+        if (field.Kind == TKind::WholeNumber) {
+            auto* edit = static_cast<QLineEdit*>(field.Control);
             edit->setText(QString::number(ExtractInteger(edit->text())));
+        }
     }
+}
+
+// The caption of the field's label without its accelerator and colon: "Holiday time".
+QString TRecordWindow::FieldNameOf(const QWidget* control) const
+{
+    const QLabel* label = LabelOf(control);
+    QString name = label ? label->text() : control->objectName();
+    name.remove(u'&');
+    while (name.endsWith(u':') || name.endsWith(u' '))
+        name.chop(1);
+    return name;
 }
 
 bool TRecordWindow::CheckKeyAndRequired()
@@ -450,7 +519,7 @@ bool TRecordWindow::CheckKeyAndRequired()
 
 bool TRecordWindow::SaveRecord()
 {
-    if (!CheckKeyAndRequired() || !CheckFields())
+    if (!CheckKeyAndRequired() || !CheckNumbers() || !CheckFields())
         return false;
     NormaliseNumbers();
     const QString typedKey = keyEdit_->text();
@@ -471,6 +540,9 @@ bool TRecordWindow::SaveRecord()
     EnterBrowseMode();
     FillLists();
     recordList_->SetCurrentID(typedKey);
+    // The fields show the row as stored now, with what other desks changed in the columns this
+    // save left alone.
+    LoadRecord(typedKey);
     SetChangeFlag();
     AfterSave(typedKey);
     return true;
@@ -656,6 +728,13 @@ void TRecordWindow::btnNewClick()
 void TRecordWindow::btnEditClick()
 {
     sOldKey = SelectedID();
+    // The user edits the record as it is stored now, not as it was when he first looked at it.
+    try {
+        LoadRecord(sOldKey);
+    } catch (...) {
+        HandleUnexpectedError(std::current_exception());
+        return;
+    }
     mode_ = TMode::Edit;
     ShowKeyEdit(true);
     keyEdit_->setText(sOldKey);
@@ -743,7 +822,4 @@ void TRecordWindow::btnHelpClick()
     ShowHelpTopic(descriptor_.HelpContext);
 }
 
-void TRecordWindow::edtRateExit(QLineEdit* edit)
-{
-    edit->setText(TwoDecimals(ExtractNumber(edit->text())));
-}
+

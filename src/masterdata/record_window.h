@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -26,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TLookupCombo;
+class TNumberEdit;
 class TLookupList;
 class QVBoxLayout;
 
@@ -115,7 +117,6 @@ public:
     void btnSaveClick();
     void btnDeleteClick();
     void btnHelpClick();
-    void edtRateExit(QLineEdit* edit);
 
     // The control of a column's field; null when the window has none.
     QWidget* FieldControl(const QString& column) const;
@@ -141,9 +142,12 @@ protected:
     // with a label named labelName (or "lbl" and the control's name without its prefix).
     QLineEdit* AddText(const QString& column, const QString& controlName, const QString& caption,
                        int maxLength, const QString& labelName = QString());
-    // A number shown with two decimals in the user's format, read leniently.
-    QLineEdit* AddRate(const QString& column, const QString& controlName, const QString& caption,
-                       const QString& labelName = QString());
+    // An amount of zero or more, shown with two decimals in the user's format.
+    TNumberEdit* AddRate(const QString& column, const QString& controlName, const QString& caption,
+                         const QString& labelName = QString());
+    // Hours of an account that may also be owed, so below zero.
+    TNumberEdit* AddBalance(const QString& column, const QString& controlName, const QString& caption,
+                            const QString& labelName = QString());
     // A whole number, read leniently.
     QLineEdit* AddWholeNumber(const QString& column, const QString& controlName, const QString& caption,
                               const QString& labelName = QString());
@@ -218,6 +222,13 @@ private:
     void LoadField(const TField& field, const TStoredRecord& record);
     void ClearField(const TField& field);
     QVariant ValueOf(const TField& field) const;
+    // The field shows what was loaded: a save leaves its column as the database has it now.
+    bool Unchanged(const TField& field) const;
+    TNumberEdit* AddNumber(const QString& column, const QString& controlName, const QString& caption,
+                           double minimum, const QString& labelName);
+    // Warns of the first number field whose text is no number it takes.
+    bool CheckNumbers();
+    QString FieldNameOf(const QWidget* control) const;
     void NormaliseNumbers();
     bool CheckKeyAndRequired();
     bool WriteRecord(const QString& lookupKey, bool exists);
@@ -238,6 +249,8 @@ private:
     TRecordWindowDescriptor descriptor_;
     TMode mode_ = TMode::Browse;
     QString sOldKey;
+    // The record as it was loaded; none while a new one is made.
+    std::optional<TStoredRecord> loaded_;
     bool shown_ = false;
     TLookupList* recordItems_ = nullptr;
     TLookupCombo* recordList_ = nullptr;

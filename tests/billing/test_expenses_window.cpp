@@ -9,10 +9,12 @@
 #include "data/data_module.h"
 #include "platform/data_grid.h"
 #include "platform/lookup_combo.h"
+#include "platform/number_edit.h"
 
 #include "support/database_test.h"
 #include "support/main_window_test.h"
 #include "support/recording_prompter.h"
+#include "support/scoped_locale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -130,19 +132,26 @@ TEST_P(ExpensesWindow, AnEmptyWeekOpensOnANewItemOfTheOpenersRow)
 
 struct TAmountCase
 {
-    const char* Typed;
+    const char* Locale;
+    QString Typed;
     double Stored;
-    QString Shown; // with "." for the user's decimal separator
+    QString Shown;
 };
 
 TEST_P(ExpensesWindow, ANewItemIsStoredWithItsAmountAsANumberAndShownWithItsNumber)
 {
-    const TAmountCase cases[] = {{"", 0.0, "0.00"},
-                                 {"12.5", 12.5, "12.50"},
-                                 {"about 7 euros", 7.0, "7.00"},
-                                 {"1234.567", 1234.57, "1234.57"}};
+    const QString narrowSpace(QChar(0x202F));
+    const TAmountCase cases[] = {{"en_US", "", 0.0, "0.00"},
+                                 {"en_US", "12.5", 12.5, "12.50"},
+                                 {"en_US", "1,234.567", 1234.57, "1,234.57"},
+                                 {"en_US", "1234567.8", 1234567.8, "1,234,567.80"},
+                                 {"de_DE", "8,50", 8.5, "8,50"},
+                                 {"de_DE", "1.234,56", 1234.56, "1.234,56"},
+                                 {"fr_FR", "1 234,56", 1234.56, "1" + narrowSpace + "234,56"},
+                                 {"de_CH", "1'234.56", 1234.56, QString("1") + QChar(0x2019) + "234.56"}};
     for (const TAmountCase& entry : cases) {
-        SCOPED_TRACE(entry.Typed);
+        SCOPED_TRACE(entry.Locale + (" " + entry.Typed).toStdString());
+        const TScopedLocale locale(entry.Locale);
         TfrmExpenses* window = NewExpense("O'Brien's taxi", entry.Typed);
         window->btnSave->click();
 
@@ -151,7 +160,7 @@ TEST_P(ExpensesWindow, ANewItemIsStoredWithItsAmountAsANumberAndShownWithItsNumb
         const QString id = window->edtID->text();
         EXPECT_EQ(GridID(window->DBGrid1->CurrentRow()), id);
         EXPECT_FALSE(window->btnSave->isEnabled());
-        EXPECT_EQ(window->edtAmount->text(), QString(entry.Shown).replace('.', QLocale().decimalPoint()));
+        EXPECT_EQ(window->edtAmount->text(), entry.Shown);
         EXPECT_DOUBLE_EQ(Stored("Amount", id).toDouble(), entry.Stored);
         // Stored again as shown, the amount stays what it is.
         window->edtInvoice->setText("INV1");
@@ -163,6 +172,38 @@ TEST_P(ExpensesWindow, ANewItemIsStoredWithItsAmountAsANumberAndShownWithItsNumb
         EXPECT_EQ(Stored("ProjectID", id).toString(), "P1");
         EXPECT_EQ(Stored("ExpenseType", id).toString(), "MEAL");
         Exec("DELETE FROM Expenses");
+    }
+}
+
+// Text that is no amount was stored as its first digits, or as 0; a negative amount or one beyond the
+// column was taken too.
+TEST_P(ExpensesWindow, WhatIsNoAmountIsRefusedWithTheFieldNamedAndNothingIsStored)
+{
+    const QString notANumber = "The Amount \"%1\" is not a number. Type it as in %2.";
+    const QString outOfRange = "The Amount must be between %1 and %2.";
+    struct
+    {
+        const char* Locale;
+        QString Typed;
+        QString Warning;
+    } const cases[] = {
+        {"en_US", "about 7 euros", notANumber.arg("about 7 euros", "1,234.50")},
+        {"en_US", "abc", notANumber.arg("abc", "1,234.50")},
+        {"de_DE", "€ 8,50", notANumber.arg("€ 8,50", "1.234,50")},
+        {"en_US", "-5", outOfRange.arg("0.00", "9,999,999,999,999.99")},
+        {"en_US", "99999999999999999999", outOfRange.arg("0.00", "9,999,999,999,999.99")},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.Typed.toStdString());
+        const TScopedLocale locale(entry.Locale);
+        TRecordingPrompter prompter;
+        prompter.AnswerButton(idOK);
+        TfrmExpenses* window = NewExpense("Taxi", entry.Typed);
+        window->btnSave->click();
+        EXPECT_EQ(prompter.MessageTexts(), QStringList{entry.Warning});
+        EXPECT_EQ(window->edtID->text(), "New");
+        EXPECT_TRUE(window->btnSave->isEnabled());
+        EXPECT_TRUE(StoredDescriptions().isEmpty());
     }
 }
 
@@ -182,6 +223,7 @@ TEST_P(ExpensesWindow, AnItemDatedOutsideTheWeekIsStoredAndKeepsItsNumberShown)
 
 TEST_P(ExpensesWindow, LoadingShowsTheRowAndAsksAboutUnsavedChanges)
 {
+    const TScopedLocale locale("en_US");
     AddExpense("first", kWeekStart);
     AddExpense("second", kWeekStart.addDays(1), "C2", "P2", "T2");
     TfrmExpenses* window = OpenWindow();
@@ -197,7 +239,7 @@ TEST_P(ExpensesWindow, LoadingShowsTheRowAndAsksAboutUnsavedChanges)
     EXPECT_EQ(window->edtID->text(), GridID(1));
     EXPECT_EQ(window->edtDescription->text(), "second");
     EXPECT_EQ(window->dtpDate->date(), kWeekStart.addDays(1));
-    EXPECT_EQ(window->edtAmount->text(), QString("3.50").replace('.', QLocale().decimalPoint()));
+    EXPECT_EQ(window->edtAmount->text(), "3.50");
     EXPECT_EQ(window->cboExpenseType->CurrentID(), "FUEL");
     EXPECT_EQ(window->cboProject->CurrentID(), "P2") << "the project list follows the loaded client";
     EXPECT_EQ(window->cboTask->CurrentID(), "T2");

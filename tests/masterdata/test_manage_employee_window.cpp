@@ -4,9 +4,13 @@
 
 #include "masterdata/manage_employee_window.h"
 
+#include "data/leave_requests_store.h"
 #include "data/password_hash.h"
+#include "platform/number_edit.h"
+#include "util/numbers.h"
 
 #include "keyed_window_test.h"
+#include "support/scoped_locale.h"
 
 #include <QComboBox>
 
@@ -216,6 +220,113 @@ TEST_P(ManageEmployeeWindow, SavingAManagerLevelRefillsTheManagerList)
     EXPECT_LT(managers->RowOfId("PLAIN"), 0);
 }
 
+struct TFigureCase
+{
+    const char* Locale;
+    QString RateShown;    // 1500
+    QString BankedShown;  // 1000.50
+    QString HolidayShown; // 1250
+    QString RateTyped;
+    double RateStored;
+    QString RateShownAfter;
+    QString BankedTyped; // -1000.50, as a keyboard types it
+};
+
+// Every rate and balance of 1,000 or more was stored as 1.00 by a save that changed nothing.
+TEST_P(ManageEmployeeWindow, FiguresOfAThousandAndMoreStayWhatTheyAreInEveryLocale)
+{
+    const QString narrow(QChar(0x202F));
+    const QString swiss(QChar(0x2019));
+    const TFigureCase cases[] = {
+        {"en_US", "1,500.00", "1,000.50", "1,250.00", "1234567.891", 1234567.89, "1,234,567.89", "-1,000.50"},
+        {"de_DE", "1.500,00", "1.000,50", "1.250,00", "1.234.567,89", 1234567.89, "1.234.567,89", "-1000,5"},
+        {"fr_FR", "1" + narrow + "500,00", "1" + narrow + "000,50", "1" + narrow + "250,00", "999,99", 999.99,
+         "999,99", "-1 000,50"},
+        {"de_CH", "1" + swiss + "500.00", "1" + swiss + "000.50", "1" + swiss + "250.00", "0.5", 0.5, "0.50", "-1'000.50"},
+    };
+    for (const TFigureCase& entry : cases) {
+        SCOPED_TRACE(entry.Locale);
+        const TScopedLocale locale(entry.Locale);
+        Exec("DELETE FROM Employees");
+        Exec("INSERT INTO Employees (EmployeeID,Name,Rate,BankedTime,HolidayTime,Active) "
+             "VALUES('E1','Eve',1500,1000.5,1250,1)");
+        OpenWindow<TfrmManageEmployee>();
+        EXPECT_EQ(Employees().edtRate->text(), entry.RateShown);
+        EXPECT_EQ(Employees().edtBankedTime->text(), entry.BankedShown);
+        EXPECT_EQ(Employees().edtHolidayTime->text(), entry.HolidayShown);
+
+        Window().btnEdit->click();
+        Window().btnSave->click();
+        EXPECT_DOUBLE_EQ(Stored("Rate", "E1").toDouble(), 1500);
+        EXPECT_DOUBLE_EQ(Stored("BankedTime", "E1").toDouble(), 1000.5);
+        EXPECT_DOUBLE_EQ(Stored("HolidayTime", "E1").toDouble(), 1250);
+
+        // Typed in the user's format, left with Tab, saved and loaded again.
+        Window().btnEdit->click();
+        TypeInto(Employees().edtRate, entry.RateTyped);
+        EXPECT_EQ(Employees().edtRate->text(), entry.RateShownAfter);
+        TypeInto(Employees().edtBankedTime, entry.BankedTyped);
+        Window().btnSave->click();
+        ASSERT_TRUE(prompter_.MessageTexts().isEmpty()) << prompter_.MessageTexts().join('|').toStdString();
+        EXPECT_DOUBLE_EQ(Stored("Rate", "E1").toDouble(), entry.RateStored);
+        EXPECT_DOUBLE_EQ(Stored("BankedTime", "E1").toDouble(), -1000.5) << "owed hours may be typed";
+        EXPECT_DOUBLE_EQ(Stored("HolidayTime", "E1").toDouble(), 1250);
+        EXPECT_EQ(Employees().edtRate->text(), entry.RateShownAfter);
+    }
+}
+
+TEST_P(ManageEmployeeWindow, ARateThatIsNoNumberOrBelowZeroIsRefusedWithTheFieldNamed)
+{
+    const TScopedLocale locale("de_DE");
+    AddEmployee("E1", "U");
+    OpenWindow<TfrmManageEmployee>();
+    const struct
+    {
+        QString Typed, Warning;
+    } cases[] = {
+        {"12.5", "The Rate \"12.5\" is not a number. Type it as in 1.234,50."},
+        {"12,5 pro Stunde", "The Rate \"12,5 pro Stunde\" is not a number. Type it as in 1.234,50."},
+        {"-1", "The Rate must be between 0,00 and 9.999.999.999.999,99."},
+    };
+    Window().btnEdit->click();
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.Typed.toStdString());
+        TRecordingPrompter prompter;
+        prompter.AnswerButton(idOK);
+        TypeInto(Employees().edtRate, entry.Typed);
+        Window().btnSave->click();
+        EXPECT_EQ(prompter.MessageTexts(), QStringList{entry.Warning});
+        EXPECT_EQ(Window().Mode(), TRecordWindow::TMode::Edit);
+        EXPECT_TRUE(Stored("Rate", "E1").isNull());
+        EXPECT_EQ(QApplication::focusWidget(), Employees().edtRate);
+    }
+}
+
+// A manager approves leave at another desk while the administrator has the employee open to change
+// an address: the hours drawn stay drawn.
+TEST_P(ManageEmployeeWindow, ASaveWritesOnlyWhatTheUserChangedSoABalanceChangedElsewhereStays)
+{
+    Exec("INSERT INTO Employees (EmployeeID,Name,HolidayTime,BankedTime,Active) VALUES('E1','Eve',40,5,1)");
+    OpenWindow<TfrmManageEmployee>();
+    Window().btnEdit->click();
+    EXPECT_EQ(Employees().edtHolidayTime->text(), NumberText(40));
+
+    const std::unique_ptr<TDM> otherDesk = ConnectAnotherDataModule();
+    TLeaveRequest request;
+    request.EmployeeID = "E1";
+    request.DateFrom = QDate(2026, 12, 14); // a Monday
+    request.DateTo = QDate(2026, 12, 14);
+    request.ID = SaveLeaveRequest(*otherDesk, request);
+    ASSERT_TRUE(ApproveLeaveRequest(*otherDesk, request, 8, QDate(2026, 12, 1)).Approved);
+
+    Employees().edtEMail->setText("eve@example.org");
+    Window().btnSave->click();
+    EXPECT_EQ(Stored("EMail", "E1").toString(), "eve@example.org");
+    EXPECT_DOUBLE_EQ(Stored("HolidayTime", "E1").toDouble(), 32);
+    EXPECT_DOUBLE_EQ(Stored("BankedTime", "E1").toDouble(), 5);
+    EXPECT_EQ(Employees().edtHolidayTime->text(), NumberText(32)) << "the window shows what is stored now";
+}
+
 TEST_P(ManageEmployeeWindow, EveryFieldIsStoredAndLoadedAndNewStartsFromTheDefaults)
 {
     Exec("INSERT INTO Divisions (DivisionID,Description) VALUES('WEST','West')");
@@ -224,7 +335,7 @@ TEST_P(ManageEmployeeWindow, EveryFieldIsStoredAndLoadedAndNewStartsFromTheDefau
     CreateEmployee("E1", [](TfrmManageEmployee& window) {
         window.cboDivision->SetCurrentID("WEST");
         window.edtShift->setText("Night");
-        window.edtRate->setText("12.5 per hour");
+        window.edtRate->setText("12.5");
         window.edtLevel->setEditText("m");
         window.edtEMail->setText("e1@example.org");
         window.cboManager->SetCurrentID("BOSS");

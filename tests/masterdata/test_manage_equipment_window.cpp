@@ -3,6 +3,8 @@
 #include "masterdata/manage_divisions_window.h"
 #include "masterdata/manage_equipment_window.h"
 #include "masterdata/manage_expense_types_window.h"
+#include "platform/number_edit.h"
+#include "support/scoped_locale.h"
 
 #include "keyed_window_test.h"
 
@@ -38,18 +40,20 @@ TEST_P(SmallRecordWindows, EquipmentOpensOnTheItemChosenInTheMainWindow)
     EXPECT_TRUE(window->btnEdit->isEnabled());
 }
 
-TEST_P(SmallRecordWindows, EquipmentNumbersAreReadLenientlyAndNoEmployeeIsStoredAsNone)
+TEST_P(SmallRecordWindows, EquipmentTypeIsReadLenientlyTheRateExactlyAndNoEmployeeIsStoredAsNone)
 {
     struct
     {
         QString Type, Rate;
         int StoredType;
         double StoredRate;
+        QString ShownRate;
     } const cases[] = {
-        {"abc", "", 0, 0.0},
-        {"12.9 units", "12.5 per hour", 12, 12.5},
-        {"-3", "x", -3, 0.0},
+        {"abc", "", 0, 0.0, "0.00"},
+        {"12.9 units", "1,250.5", 12, 1250.5, "1,250.50"},
+        {"-3", "0.5", -3, 0.5, "0.50"},
     };
+    const TScopedLocale american("en_US");
     auto* window = OpenWindow<TfrmManageEquipment>();
     int n = 0;
     for (const auto& c : cases) {
@@ -66,7 +70,7 @@ TEST_P(SmallRecordWindows, EquipmentNumbersAreReadLenientlyAndNoEmployeeIsStored
         EXPECT_EQ(Stored("Type", key).toInt(), c.StoredType);
         EXPECT_DOUBLE_EQ(Stored("Rate", key).toDouble(), c.StoredRate);
         EXPECT_EQ(window->edtType->text(), QString::number(c.StoredType));
-        EXPECT_EQ(window->edtRate->text(), QLocale().toString(c.StoredRate, 'f', 2));
+        EXPECT_EQ(window->edtRate->text(), c.ShownRate);
         EXPECT_TRUE(Stored("EmployeeID", key).isNull());
         EXPECT_EQ(Stored("PurchaseDate", key).toDate(), QDate(2026, 2, 28));
         EXPECT_TRUE(Config->EquipmentChanged);

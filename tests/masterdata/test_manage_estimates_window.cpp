@@ -2,6 +2,8 @@
 // empty, and a new estimate selected in the grid once stored.
 
 #include "masterdata/manage_estimates_window.h"
+#include "platform/number_edit.h"
+#include "support/scoped_locale.h"
 
 #include "grid_window_test.h"
 #include "support/recording_desktop.h"
@@ -57,7 +59,7 @@ TEST_P(ManageEstimates, PriorityAndStatusAreDigitsOnlyAndHoursAreStoredAsWholeNu
     const TNumberCase cases[] = {
         {"empty is zero", "", "", "", "", 0, 0, 0},
         {"digits", "7", "12", "40", "", 7, 12, 40},
-        {"hours as a fraction keep the whole part", "1", "2", "12.7", "", 1, 2, 12},
+        {"hours are kept whole, rounded", "1", "2", "12.7", "", 1, 2, 13},
         {"a minus sign is no digit", "-1", "0", "1", priorityWarning, 0, 0, 0},
         {"a decimal point is no digit", "1.5", "0", "1", priorityWarning, 0, 0, 0},
         {"letters in the status", "1", "2a", "1", statusWarning, 0, 0, 0},
@@ -90,19 +92,72 @@ TEST_P(ManageEstimates, PriorityAndStatusAreDigitsOnlyAndHoursAreStoredAsWholeNu
     }
 }
 
-TEST_P(ManageEstimates, HoursAndCostsShowTwoDecimalsOnLeavingTheEdit)
+struct TFigureCase
 {
-    TfrmManageEstimates* window = NewEstimate("Roof");
-    window->edtEstHrs->setText("12.7 h");
-    emit window->edtEstHrs->editingFinished();
-    window->edtActCost->setText("3.456");
-    emit window->edtActCost->editingFinished();
-    EXPECT_EQ(window->edtEstHrs->text(), QLocale().toString(12.7, 'f', 2));
-    EXPECT_EQ(window->edtActCost->text(), QLocale().toString(3.46, 'f', 2));
+    const char* Locale;
+    QString HoursTyped;
+    QString HoursShown;
+    QString CostTyped;
+    QString CostShown;
+    double StoredCost;
+};
 
-    window->btnSave->click();
-    EXPECT_EQ(window->edtEstHrs->text(), "12");
-    EXPECT_DOUBLE_EQ(StoredOfShown("ActCost").toDouble(), 3.46);
+// Typed, left, saved, loaded again and saved after a change elsewhere: the figures are what was typed.
+TEST_P(ManageEstimates, HoursAndCostsReadBackWhatTheyShowInTheUsersFormat)
+{
+    const QString narrowSpace(QChar(0x202F));
+    const TFigureCase cases[] = {
+        {"en_US", "12.7", "13", "2,500", "2,500.00", 2500},
+        {"en_US", "1250", "1,250", "1234567.891", "1,234,567.89", 1234567.89},
+        {"de_DE", "12,7", "13", "2.500,5", "2.500,50", 2500.5},
+        {"fr_FR", "1 000", "1" + narrowSpace + "000", "1 234,5", "1" + narrowSpace + "234,50", 1234.5},
+    };
+    for (const TFigureCase& entry : cases) {
+        SCOPED_TRACE(entry.Locale);
+        const TScopedLocale locale(entry.Locale);
+        TfrmManageEstimates* window = NewEstimate("Roof");
+        window->edtEstHrs->setText(entry.HoursTyped);
+        emit window->edtEstHrs->editingFinished();
+        window->edtEstCost->setText(entry.CostTyped);
+        emit window->edtEstCost->editingFinished();
+        EXPECT_EQ(window->edtEstHrs->text(), entry.HoursShown);
+        EXPECT_EQ(window->edtEstCost->text(), entry.CostShown);
+        window->btnSave->click();
+        ASSERT_TRUE(prompter_.MessageTexts().isEmpty()) << prompter_.MessageTexts().join('|').toStdString();
+
+        window->btnEdit->click();
+        window->edtDescription->setText("Roof and gutters");
+        window->btnSave->click();
+        EXPECT_DOUBLE_EQ(StoredOfShown("EstCost").toDouble(), entry.StoredCost);
+        EXPECT_EQ(window->edtEstCost->text(), entry.CostShown);
+        Exec("DELETE FROM Estimates");
+    }
+}
+
+TEST_P(ManageEstimates, HoursOrCostsThatAreNoNumberAreRefusedWithTheFieldNamed)
+{
+    const TScopedLocale locale("en_US");
+    struct
+    {
+        QString Hours, Cost, Warning;
+    } const cases[] = {
+        {"12.7 h", "", "The Estimated hours \"12.7 h\" is not a number. Type it as in 1,235."},
+        {"", "abc", "The Estimated cost \"abc\" is not a number. Type it as in 1,234.50."},
+        {"", "-5", "The Estimated cost must be between 0.00 and 9,999,999,999,999.99."},
+        {"", "99999999999999999999", "The Estimated cost must be between 0.00 and 9,999,999,999,999.99."},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.Warning.toStdString());
+        TRecordingPrompter prompter;
+        prompter.AnswerButton(idOK);
+        TfrmManageEstimates* window = NewEstimate("Roof");
+        window->edtEstHrs->setText(entry.Hours);
+        window->edtEstCost->setText(entry.Cost);
+        window->btnSave->click();
+        EXPECT_EQ(prompter.MessageTexts(), QStringList{entry.Warning});
+        EXPECT_EQ(StoredCount(), 0);
+        EXPECT_EQ(window->Mode(), TGridRecordWindow::TMode::New);
+    }
 }
 
 struct TDateCase
