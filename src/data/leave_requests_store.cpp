@@ -4,6 +4,9 @@
 #include "data/holidays.h"
 #include "data/write_transaction.h"
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 TRecordValues ValuesOf(const TLeaveRequest& request)
@@ -68,6 +71,67 @@ double StoredBalance(TDM& dm, const QString& employee)
     return rows.Next() ? rows.Real(QStringLiteral("HolidayTime")) : 0.0;
 }
 
+// The hours the request's working days come to for its employee.
+double LeaveHours(TDM& dm, const TLeaveRequest& request, double hoursPerDay)
+{
+    const QList<QDate> holidays = HolidaysOf(dm, request.EmployeeID, request.DateFrom, request.DateTo);
+    return LeaveDays(request.DateFrom, request.DateTo, holidays) * hoursPerDay;
+}
+
+std::optional<TLeaveRequest> ReadStoredRequest(TDM& dm, const QVariant& id)
+{
+    TRows rows = Open(dm.qry1,
+                      QStringLiteral("SELECT EmployeeID,DateFrom,DateTo,Reason,ApproveDate FROM LeaveRequests "
+                                     "WHERE ID=:id"),
+                      {{QStringLiteral(":id"), id}});
+    if (!rows.Next())
+        return std::nullopt;
+    return TLeaveRequest{id,
+                         rows.Text(QStringLiteral("EmployeeID")),
+                         rows.Date(QStringLiteral("DateFrom")),
+                         rows.Date(QStringLiteral("DateTo")),
+                         rows.Text(QStringLiteral("Reason")),
+                         rows.Date(QStringLiteral("ApproveDate"))};
+}
+
+void GiveBackHolidayTime(TDM& dm, const QString& employee, double hours)
+{
+    if (hours == 0 || employee.isEmpty())
+        return;
+    const double balance = std::round((StoredBalance(dm, employee) + hours) * 100) / 100;
+    Execute(dm.qry1, QStringLiteral("UPDATE Employees SET HolidayTime=:balance WHERE EmployeeID=:employee"),
+            {{QStringLiteral(":balance"), balance}, {QStringLiteral(":employee"), employee}});
+}
+
+void DrawHolidayTime(TDM& dm, const QString& employee, double hours)
+{
+    if (hours == 0)
+        return;
+    QString refusal;
+    dm.UseHolidayTime(employee, hours, refusal);
+    if (!refusal.isEmpty())
+        throw ELeaveBalanceShort(refusal);
+}
+
+// The balance follows an approved request from its stored days to its new ones (and employee).
+void MoveApprovedHours(TDM& dm, const TLeaveRequest& stored, const TLeaveRequest& changed, double hoursPerDay)
+{
+    LockRow(dm, QStringLiteral("Employees"), QStringLiteral("EmployeeID"), stored.EmployeeID);
+    if (changed.EmployeeID != stored.EmployeeID)
+        LockRow(dm, QStringLiteral("Employees"), QStringLiteral("EmployeeID"), changed.EmployeeID);
+    const double drawn = LeaveHours(dm, stored, hoursPerDay);
+    const double needed = LeaveHours(dm, changed, hoursPerDay);
+    if (changed.EmployeeID == stored.EmployeeID) {
+        if (needed > drawn)
+            DrawHolidayTime(dm, changed.EmployeeID, needed - drawn);
+        else
+            GiveBackHolidayTime(dm, stored.EmployeeID, drawn - needed);
+        return;
+    }
+    GiveBackHolidayTime(dm, stored.EmployeeID, drawn);
+    DrawHolidayTime(dm, changed.EmployeeID, needed);
+}
+
 } // namespace
 
 const TRecordTable& LeaveRequestsTable()
@@ -88,11 +152,36 @@ int LeaveDays(const QDate& from, const QDate& to, const QList<QDate>& holidays)
     return days;
 }
 
-QVariant SaveLeaveRequest(TDM& dm, const TLeaveRequest& request)
+QVariant SaveLeaveRequest(TDM& dm, const TLeaveRequest& request, double hoursPerDay)
 {
     QVariant id;
-    RunWriteTransaction(dm, [&] { id = WriteLeaveRequest(dm, request); });
+    RunWriteTransaction(dm, [&] {
+        TLeaveRequest toWrite = request;
+        toWrite.ApproveDate = QDate();
+        if (request.ID.isValid() && !request.ID.isNull()) {
+            LockRow(dm, LeaveRequestsTable().Table, LeaveRequestsTable().KeyColumn, request.ID);
+            const std::optional<TLeaveRequest> stored = ReadStoredRequest(dm, request.ID);
+            if (stored && stored->ApproveDate.isValid()) {
+                MoveApprovedHours(dm, *stored, request, hoursPerDay);
+                toWrite.ApproveDate = stored->ApproveDate;
+            }
+        }
+        id = WriteLeaveRequest(dm, toWrite);
+    });
     return id;
+}
+
+void DeleteLeaveRequest(TDM& dm, const QVariant& id, double hoursPerDay)
+{
+    RunWriteTransaction(dm, [&] {
+        LockRow(dm, LeaveRequestsTable().Table, LeaveRequestsTable().KeyColumn, id);
+        const std::optional<TLeaveRequest> stored = ReadStoredRequest(dm, id);
+        if (stored && stored->ApproveDate.isValid()) {
+            LockRow(dm, QStringLiteral("Employees"), QStringLiteral("EmployeeID"), stored->EmployeeID);
+            GiveBackHolidayTime(dm, stored->EmployeeID, LeaveHours(dm, *stored, hoursPerDay));
+        }
+        Execute(dm.qry1, QStringLiteral("DELETE FROM LeaveRequests WHERE ID=:id"), {{QStringLiteral(":id"), id}});
+    });
 }
 
 TLeaveApproval ApproveLeaveRequest(TDM& dm, const TLeaveRequest& request, double hoursPerDay,
@@ -107,9 +196,7 @@ TLeaveApproval ApproveLeaveRequest(TDM& dm, const TLeaveRequest& request, double
         if (approvedBefore.isValid()) {
             approval.Request.ApproveDate = approvedBefore;
         } else {
-            const QList<QDate> holidays =
-                HolidaysOf(dm, request.EmployeeID, request.DateFrom, request.DateTo);
-            const double hours = LeaveDays(request.DateFrom, request.DateTo, holidays) * hoursPerDay;
+            const double hours = LeaveHours(dm, request, hoursPerDay);
             dm.UseHolidayTime(request.EmployeeID, hours, approval.Message);
             if (!approval.Message.isEmpty())
                 return;

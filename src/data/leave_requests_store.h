@@ -30,9 +30,25 @@ const TRecordTable& LeaveRequestsTable();
 // not among the holidays. Friday to Monday is two days. 0 when the dates are reversed.
 int LeaveDays(const QDate& from, const QDate& to, const QList<QDate>& holidays = {});
 
-// Stores the request (an update when it has an ID, else an insert) and returns its ID. Throws
-// EDatabaseError.
-QVariant SaveLeaveRequest(TDM& dm, const TLeaveRequest& request);
+// Stores the request (an update when it has an ID, else an insert) and returns its ID. Only an
+// approval approves: an update keeps the approve date stored, whatever the request says, and a new
+// request is stored unapproved. When the stored request is approved, the holiday balance follows the
+// change in one transaction: the hours of the days given up go back, the hours of the days added are
+// drawn, each with the rule of LeaveDays and hoursPerDay; a balance too small for the days added
+// refuses the save with ELeaveBalanceShort and writes nothing. Throws EDatabaseError.
+QVariant SaveLeaveRequest(TDM& dm, const TLeaveRequest& request, double hoursPerDay);
+
+// Deletes the request; the hours an approved request drew go back to the balance in the same
+// transaction. Throws EDatabaseError.
+void DeleteLeaveRequest(TDM& dm, const QVariant& id, double hoursPerDay);
+
+// A change to approved leave that the holiday balance cannot carry; the message names the employee
+// and his balance.
+class ELeaveBalanceShort : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};
 
 struct TLeaveApproval
 {

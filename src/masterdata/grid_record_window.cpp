@@ -372,6 +372,9 @@ void TGridRecordWindow::btnSaveClick()
 
 void TGridRecordWindow::btnDeleteClick()
 {
+    // The pop-up menu's entry deletes only what the button may.
+    if (!btnDelete->isEnabled())
+        return;
     const QString noun = TranslateMsg(descriptor_.Noun);
     if (btnSave->isEnabled() &&
         ConfirmMsg(
@@ -391,7 +394,7 @@ void TGridRecordWindow::DeleteShown()
     const QVariant key = ShownKey();
     try {
         if (key.isValid())
-            DeleteRecord(*DM, descriptor_.Table, key);
+            DeleteStored(key);
         // The user has chosen to drop what was typed: the load below must not ask to save it.
         EnterBrowseMode();
         DBGrid1->Refresh();
@@ -400,6 +403,11 @@ void TGridRecordWindow::DeleteShown()
         return;
     }
     LoadCurrentRow();
+}
+
+void TGridRecordWindow::DeleteStored(const QVariant& key)
+{
+    DeleteRecord(*DM, descriptor_.Table, key);
 }
 
 void TGridRecordWindow::btnHelpClick()

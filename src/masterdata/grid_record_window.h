@@ -135,6 +135,8 @@ protected:
     virtual void SetRecordButtons(bool recordShown);
     virtual void AfterNew() {}
     virtual void AfterEdit() {}
+    // Deletes the stored record of key. Throws EDatabaseError.
+    virtual void DeleteStored(const QVariant& key);
 
     void showEvent(QShowEvent* event) override;
 

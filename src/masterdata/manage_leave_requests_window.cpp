@@ -81,6 +81,11 @@ bool TfrmManageLeaveRequests::MayApprove() const
     return Config->SecurityLevel == u'A' || Config->SecurityLevel == u'M';
 }
 
+bool TfrmManageLeaveRequests::ShowsApprovedRequest() const
+{
+    return dtpApproveDate->date() != kNoDate;
+}
+
 void TfrmManageLeaveRequests::SetApproveDate(const QDate& date)
 {
     dtpApproveDate->setDate(date.isValid() ? date : kNoDate);
@@ -121,9 +126,14 @@ void TfrmManageLeaveRequests::SetReadOnly(bool readOnly)
     dtpApproveDate->setEnabled(false);
 }
 
+// Approved leave is drawn from the balance: only who may approve may change or delete it, and the
+// balance follows (SaveLeaveRequest, DeleteLeaveRequest).
 void TfrmManageLeaveRequests::SetRecordButtons(bool recordShown)
 {
     TGridRecordWindow::SetRecordButtons(recordShown);
+    const bool mayChange = recordShown && (MayApprove() || !ShowsApprovedRequest());
+    btnEdit->setEnabled(mayChange);
+    btnDelete->setEnabled(mayChange);
     btnApprove->setEnabled(recordShown && MayApprove());
 }
 
@@ -182,7 +192,12 @@ TLeaveRequest TfrmManageLeaveRequests::RequestOfFields() const
 
 QVariant TfrmManageLeaveRequests::WriteRecord()
 {
-    return SaveLeaveRequest(*DM, RequestOfFields());
+    return SaveLeaveRequest(*DM, RequestOfFields(), Config->HoursPerDay);
+}
+
+void TfrmManageLeaveRequests::DeleteStored(const QVariant& key)
+{
+    DeleteLeaveRequest(*DM, key, Config->HoursPerDay);
 }
 
 void TfrmManageLeaveRequests::SetTermLabels()

@@ -42,9 +42,11 @@ protected:
     void SetRecordButtons(bool recordShown) override;
     void AfterNew() override;
     void AfterEdit() override;
+    void DeleteStored(const QVariant& key) override;
 
 private:
     bool MayApprove() const;
+    bool ShowsApprovedRequest() const;
     bool CheckEmployee(const QString& message) const;
     bool CheckDateOrder() const;
     TLeaveRequest RequestOfFields() const;

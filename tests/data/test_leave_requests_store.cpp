@@ -56,7 +56,7 @@ protected:
     TLeaveRequest Stored(const QString& employee, const QDate& from, const QDate& to) const
     {
         TLeaveRequest request{QVariant(), employee, from, to, QString(), QDate()};
-        request.ID = SaveLeaveRequest(*DM, request);
+        request.ID = SaveLeaveRequest(*DM, request, 8.0);
         return request;
     }
 
@@ -160,6 +160,87 @@ TEST_P(LeaveRequestStore, ApprovalSkipsTheHolidaysOfTheEmployeesDivision)
     ASSERT_TRUE(nowhere.Approved);
     EXPECT_DOUBLE_EQ(nowhere.HoursDrawn, 24);
     EXPECT_DOUBLE_EQ(Balance("NOWHERE"), 56);
+}
+
+struct TApprovedChangeCase
+{
+    const char* Name;
+    QString Employee; // who the request belongs to after the change
+    int FromDays;     // the new dates, as days after Monday
+    int ToDays;
+    double BalanceE1; // before: 40 with Monday and Tuesday (16 h) drawn, so 24
+    double BalanceE2; // before: 10
+};
+
+// Approved days and the balance never disagree: every change to an approved request moves the
+// balance by the difference in hours, in the transaction that stores it.
+TEST_P(LeaveRequestStore, AChangeToApprovedLeaveMovesTheBalanceByTheDifference)
+{
+    const TApprovedChangeCase cases[] = {
+        {"a day added", "E1", 0, 2, 16, 10},
+        {"a day given up", "E1", 0, 0, 32, 10},
+        {"moved onto a weekend", "E1", 5, 6, 40, 10},
+        {"the same days, another reason", "E1", 0, 1, 24, 10},
+        {"another employee", "E2", 0, 0, 40, 2},
+    };
+    for (const TApprovedChangeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Exec("DELETE FROM LeaveRequests");
+        Exec("DELETE FROM Employees");
+        AddEmployee("E1", 40);
+        AddEmployee("E2", 10);
+        TLeaveRequest request = Stored("E1", monday, monday.addDays(1));
+        ASSERT_TRUE(ApproveLeaveRequest(*DM, request, 8.0, today).Approved);
+
+        request.EmployeeID = c.Employee;
+        request.DateFrom = monday.addDays(c.FromDays);
+        request.DateTo = monday.addDays(c.ToDays);
+        request.Reason = "changed";
+        request.ApproveDate = QDate(); // a window that loaded the request before it was approved
+        SaveLeaveRequest(*DM, request, 8.0);
+
+        EXPECT_DOUBLE_EQ(Balance("E1"), c.BalanceE1);
+        EXPECT_DOUBLE_EQ(Balance("E2"), c.BalanceE2);
+        EXPECT_EQ(StoredColumn(request.ID, "ApproveDate").toDate(), today) << "still approved";
+        EXPECT_EQ(StoredColumn(request.ID, "DateTo").toDate(), monday.addDays(c.ToDays));
+    }
+}
+
+TEST_P(LeaveRequestStore, MoreApprovedDaysThanTheBalanceHoldsAreRefusedAndNothingIsWritten)
+{
+    AddEmployee("E1", 20);
+    TLeaveRequest request = Stored("E1", monday, monday.addDays(1));
+    ASSERT_TRUE(ApproveLeaveRequest(*DM, request, 8.0, today).Approved);
+    request.DateTo = monday.addDays(3);
+    EXPECT_THROW(SaveLeaveRequest(*DM, request, 8.0), ELeaveBalanceShort);
+    EXPECT_DOUBLE_EQ(Balance("E1"), 4);
+    EXPECT_EQ(StoredColumn(request.ID, "DateTo").toDate(), monday.addDays(1));
+}
+
+TEST_P(LeaveRequestStore, DeletingApprovedLeaveGivesItsHoursBackAndAnUnapprovedRequestNothing)
+{
+    AddEmployee("E1", 40);
+    const TLeaveRequest approved = Stored("E1", monday, monday.addDays(2));
+    ASSERT_TRUE(ApproveLeaveRequest(*DM, approved, 8.0, today).Approved);
+    const TLeaveRequest requested = Stored("E1", monday.addDays(7), monday.addDays(8));
+    ASSERT_DOUBLE_EQ(Balance("E1"), 16);
+
+    DeleteLeaveRequest(*DM, requested.ID, 8.0);
+    EXPECT_DOUBLE_EQ(Balance("E1"), 16);
+    DeleteLeaveRequest(*DM, approved.ID, 8.0);
+    EXPECT_DOUBLE_EQ(Balance("E1"), 40);
+    EXPECT_FALSE(StoredColumn(approved.ID, "ID").isValid());
+}
+
+TEST_P(LeaveRequestStore, ANewRequestIsStoredUnapprovedAndChangingItDrawsNothing)
+{
+    AddEmployee("E1", 40);
+    TLeaveRequest request{QVariant(), "E1", monday, monday, QString(), today};
+    request.ID = SaveLeaveRequest(*DM, request, 8.0);
+    EXPECT_TRUE(StoredColumn(request.ID, "ApproveDate").isNull());
+    request.DateTo = monday.addDays(4);
+    SaveLeaveRequest(*DM, request, 8.0);
+    EXPECT_DOUBLE_EQ(Balance("E1"), 40);
 }
 
 } // namespace

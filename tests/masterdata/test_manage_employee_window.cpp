@@ -316,7 +316,7 @@ TEST_P(ManageEmployeeWindow, ASaveWritesOnlyWhatTheUserChangedSoABalanceChangedE
     request.EmployeeID = "E1";
     request.DateFrom = QDate(2026, 12, 14); // a Monday
     request.DateTo = QDate(2026, 12, 14);
-    request.ID = SaveLeaveRequest(*otherDesk, request);
+    request.ID = SaveLeaveRequest(*otherDesk, request, 8);
     ASSERT_TRUE(ApproveLeaveRequest(*otherDesk, request, 8, QDate(2026, 12, 1)).Approved);
 
     Employees().edtEMail->setText("eve@example.org");

@@ -221,6 +221,67 @@ TEST_P(ManageLeaveRequests, AdministratorsAndManagersApproveTheOthersAskForTheir
     }
 }
 
+// Approved leave was drawn from the balance: below manager level it is read-only, by button and by
+// the grid's menu; a request not yet approved stays the employee's to change.
+TEST_P(ManageLeaveRequests, ApprovedLeaveIsReadOnlyBelowManagerLevel)
+{
+    AddEmployee("USR", "U", 24);
+    AddRequest("USR", kMonday, kMonday.addDays(1), "approved", kMonday.addDays(-7));
+    AddRequest("USR", kFriday, kFriday, "asked");
+    Config->LoginID = "USR";
+    Config->SecurityLevel = u'U';
+    auto* window = OpenWindow<TfrmManageLeaveRequests>("USR");
+    ASSERT_EQ(window->DBGrid1->RowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        window->DBGrid1->SetCurrentRow(row);
+        window->LoadAction->trigger();
+        const bool approved = window->edtReason->text() == "approved";
+        SCOPED_TRACE(window->edtReason->text().toStdString());
+        EXPECT_EQ(window->btnEdit->isEnabled(), !approved);
+        EXPECT_EQ(window->btnDelete->isEnabled(), !approved);
+        if (!approved)
+            continue;
+        window->DeleteAction->trigger();
+        EXPECT_TRUE(prompter_.MessageTexts().isEmpty());
+        EXPECT_EQ(window->DBGrid1->RowCount(), 2);
+    }
+    EXPECT_DOUBLE_EQ(Balance("USR"), 24);
+}
+
+// A manager moves approved leave (Monday and Tuesday, 16 h) to Monday alone, then deletes it: the
+// balance follows each step.
+TEST_P(ManageLeaveRequests, AManagersChangeToApprovedLeaveMovesTheBalance)
+{
+    AddEmployee("E1", "U", 24);
+    AddRequest("E1", kMonday, kMonday.addDays(1), "approved", kMonday.addDays(-7));
+    auto* window = OpenWindow<TfrmManageLeaveRequests>("E1");
+    ASSERT_EQ(window->edtReason->text(), "approved");
+    window->btnEdit->click();
+    window->dtpToDate->setDate(kMonday);
+    window->btnSave->click();
+    EXPECT_TRUE(prompter_.MessageTexts().isEmpty()) << prompter_.MessageTexts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(Balance("E1"), 32);
+    EXPECT_EQ(StoredOfShown("ApproveDate").toDate(), kMonday.addDays(-7));
+
+    // Four days more than the balance holds: refused, and nothing changes.
+    window->btnEdit->click();
+    window->dtpToDate->setDate(kMonday.addDays(7 * 2));
+    prompter_.AnswerButton(idOK);
+    window->btnSave->click();
+    EXPECT_EQ(prompter_.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompter_.MessageTexts().value(0).contains("E1 has only 32 available"))
+        << prompter_.MessageTexts().value(0).toStdString();
+    EXPECT_DOUBLE_EQ(Balance("E1"), 32);
+    EXPECT_EQ(StoredOfShown("DateTo").toDate(), kMonday);
+    window->btnSave->setEnabled(false);
+    window->LoadAction->trigger();
+
+    prompter_.AnswerButton(idYes);
+    window->btnDelete->click();
+    EXPECT_DOUBLE_EQ(Balance("E1"), 40);
+    EXPECT_EQ(window->DBGrid1->RowCount(), 0);
+}
+
 TEST_P(ManageLeaveRequests, TheEmployeeListChoosesWhoseRequestsTheGridLists)
 {
     AddEmployee("E1", "U");
