@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "masterdata/record_terms.h"
 #include "platform/data_grid.h"
+#include "platform/date_edit.h"
 #include "platform/error_handler.h"
 #include "platform/form_kit.h"
 #include "platform/lookup_combo.h"
@@ -142,9 +143,8 @@ void TfrmBilling::CreateActions()
 
 QDateEdit* TfrmBilling::NewDate(const QString& name)
 {
-    auto* picker = new QDateEdit(QDate::currentDate(), this);
+    auto* picker = new TDateEdit(QDate::currentDate(), this);
     picker->setObjectName(name);
-    picker->setCalendarPopup(true);
     picker->setMinimumDate(kUnpaidDate);
     picker->setEnabled(false);
     return picker;

@@ -10,6 +10,7 @@
 #include "masterdata/record_terms.h"
 #include "masterdata/record_window.h"
 #include "platform/data_grid.h"
+#include "platform/date_edit.h"
 #include "platform/error_handler.h"
 #include "platform/form_kit.h"
 #include "platform/help.h"
@@ -98,9 +99,8 @@ void TfrmExpenses::CreateControls()
     edtUserID->setObjectName(QStringLiteral("edtUserID"));
     edtUserID->setEnabled(false);
     lblUserID = AddRow(edtUserID, QStringLiteral("Employee ID:"), QStringLiteral("lblUserID"));
-    dtpDate = new QDateEdit(QDate::currentDate(), this);
+    dtpDate = new TDateEdit(QDate::currentDate(), this);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setCalendarPopup(true);
     connect(dtpDate, &QDateEdit::dateChanged, this, [this] { FieldChanged(dtpDate); });
     AddRow(dtpDate, QStringLiteral("Date:"), QStringLiteral("lblDate"));
     cboClient = NewPick(QStringLiteral("cboClient"));

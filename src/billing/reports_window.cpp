@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "data/invoice_numbers.h"
 #include "mail/mail.h"
+#include "platform/date_edit.h"
 #include "platform/form_kit.h"
 #include "platform/help.h"
 #include "platform/lookup_combo.h"
@@ -235,9 +236,8 @@ QWidget* TfrmReports::CreateFilterPanel()
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto* form = new QFormLayout(group);
     const auto addDate = [&](const QString& name, const QString& caption) {
-        auto* edit = new QDateEdit(group);
+        auto* edit = new TDateEdit(group);
         edit->setObjectName(name);
-        edit->setCalendarPopup(true);
         form->addRow(caption, edit);
         return edit;
     };

@@ -6,6 +6,7 @@
 #include "data/lookup_list.h"
 #include "masterdata/record_window.h"
 #include "platform/data_grid.h"
+#include "platform/date_edit.h"
 #include "platform/error_handler.h"
 #include "platform/form_kit.h"
 #include "platform/help.h"
@@ -119,9 +120,8 @@ QLineEdit* TGridRecordWindow::NewEdit(const QString& name, int maxLength)
 
 QDateEdit* TGridRecordWindow::NewDate(const QString& name)
 {
-    auto* picker = new QDateEdit(QDate::currentDate(), this);
+    auto* picker = new TDateEdit(QDate::currentDate(), this);
     picker->setObjectName(name);
-    picker->setCalendarPopup(true);
     connect(picker, &QDateEdit::dateChanged, this, [this] { FieldChanged(); });
     return picker;
 }

@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "data/lookup_list.h"
 #include "data/schema_description.h"
+#include "platform/date_edit.h"
 #include "platform/error_handler.h"
 #include "platform/form_kit.h"
 #include "platform/help.h"
@@ -220,9 +221,8 @@ TLookupCombo* TRecordWindow::AddPick(const QString& column, const QString& contr
 QDateEdit* TRecordWindow::AddDate(const QString& column, const QString& controlName, const QString& caption,
                                   const QString& labelName)
 {
-    auto* picker = new QDateEdit(QDate::currentDate(), this);
+    auto* picker = new TDateEdit(QDate::currentDate(), this);
     picker->setObjectName(controlName);
-    picker->setCalendarPopup(true);
     return AddField(picker, column, TKind::Date, caption, labelName);
 }
 

@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "config/localizer.h"
+#include "platform/date_edit.h"
 #include "platform/ini_file.h"
 #include "platform/lookup_combo.h"
 #include "platform/mf_string_grid.h"
@@ -95,9 +96,8 @@ QWidget* TTimesheetView::CreateSubjectPanel()
     auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    DateEdit1 = new QDateEdit(panel);
+    DateEdit1 = new TDateEdit(panel);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit1->setCalendarPopup(true);
     DateEdit1->setDate(QDate::currentDate());
     DateEdit1->installEventFilter(this);
     lblDate = new QLabel(QStringLiteral("Week start date:"), panel);

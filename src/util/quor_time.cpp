@@ -261,6 +261,91 @@ QString ShortDateText(const QDate& date)
     return QLocale().toString(date, ShortDateFormat());
 }
 
+namespace {
+
+// The order of day, month and year in a date format ("M/d/yy": month, day, year).
+QString DateOrder(const QString& format)
+{
+    QString order;
+    for (const QChar c : format) {
+        const QChar field = c == u'd' ? u'd' : c == u'M' ? u'M' : c == u'y' ? u'y' : QChar();
+        if (!field.isNull() && !order.contains(field))
+            order += field;
+    }
+    return order.size() == 3 ? order : QStringLiteral("dMy");
+}
+
+int FullYear(int year, int digits, const QDate& today)
+{
+    if (digits != 2)
+        return year;
+    int full = today.year() / 100 * 100 + year;
+    if (full > today.year() + 50)
+        full -= 100;
+    else if (full <= today.year() - 50)
+        full += 100;
+    return full;
+}
+
+std::optional<QDate> DateOfParts(const QStringList& parts, const QString& order, const QDate& today)
+{
+    int day = 0, month = 0, year = 0, yearDigits = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int value = parts[i].toInt();
+        if (order[i] == u'd')
+            day = value;
+        else if (order[i] == u'M')
+            month = value;
+        else {
+            year = value;
+            yearDigits = int(parts[i].size());
+        }
+    }
+    if (yearDigits != 2 && yearDigits != 4)
+        return std::nullopt;
+    const QDate date(FullYear(year, yearDigits, today), month, day);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// Bare digits split by the order: two for the day and the month, two or four for the year.
+std::optional<QStringList> DigitParts(const QString& digits, const QString& order)
+{
+    if (digits.size() != 6 && digits.size() != 8)
+        return std::nullopt;
+    const int yearLength = int(digits.size()) - 4;
+    QStringList parts;
+    int at = 0;
+    for (const QChar field : order) {
+        const int length = field == u'y' ? yearLength : 2;
+        parts << digits.mid(at, length);
+        at += length;
+    }
+    return parts;
+}
+
+} // namespace
+
+std::optional<QDate> TypedDate(const QString& text, const QString& format, const QDate& today)
+{
+    const QString typed = text.trimmed();
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    if (const QRegularExpressionMatch match = iso.match(typed); match.hasMatch()) {
+        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    }
+    const QString order = DateOrder(format);
+    static const QRegularExpression separated(
+        QStringLiteral("^(\\d{1,4})[/.\\- ](\\d{1,4})[/.\\- ](\\d{1,4})$"));
+    if (const QRegularExpressionMatch match = separated.match(typed); match.hasMatch())
+        return DateOfParts({match.captured(1), match.captured(2), match.captured(3)}, order, today);
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    if (digits.match(typed).hasMatch()) {
+        if (const std::optional<QStringList> parts = DigitParts(typed, order))
+            return DateOfParts(*parts, order, today);
+    }
+    return std::nullopt;
+}
+
 double DateTimeToDays(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())

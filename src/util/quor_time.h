@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // Day number of a date: 1 = Sunday ... 7 = Saturday; 0 for an invalid date.
 int DayNumber(const QDate& date);
@@ -63,6 +64,13 @@ void SetShortDateFormat(const QString& format);
 QString WithNumericMonth(const QString& format);
 // A date in the short date format, with the default locale's day names.
 QString ShortDateText(const QDate& date);
+
+// A whole date as a user types it into a field shown in format: its day, month and year in the
+// format's order, apart by any of "/", ".", "-" or a blank ("14/12/2026", "14.12.26" for a
+// day-month-year format), or as bare digits ("14122026", "141226"), or "2026-12-14" in any format.
+// A two-digit year falls within fifty years of today. Nothing else is guessed: none for text that is
+// no date in that order, or a day the calendar does not have.
+std::optional<QDate> TypedDate(const QString& text, const QString& format, const QDate& today);
 
 // Date-times stored as real numbers: days since 30 December 1899 with the time of day as fraction
 // (before that day the whole part is negative and the fraction still counts forward into the day).

@@ -421,3 +421,51 @@ TEST(DateTimeDaysEdgeTest, UnusableNumbersGiveNoDate)
                         -std::numeric_limits<double>::infinity(), 1e300, -1e300, 2958466.0, -693594.0})
         EXPECT_TRUE(DaysToDateTime(days).isNull()) << days;
 }
+
+namespace {
+
+struct TTypedDateCase
+{
+    const char* Format;
+    const char* Typed;
+    QDate Date; // null: no date
+};
+
+class TypedDateTest : public ::testing::TestWithParam<TTypedDateCase>
+{
+};
+
+TEST_P(TypedDateTest, ReadsAWholeDateInTheOrderOfTheFormatAndGuessesNothingElse)
+{
+    const TTypedDateCase& c = GetParam();
+    const std::optional<QDate> date =
+        TypedDate(QString::fromUtf8(c.Typed), QString::fromLatin1(c.Format), QDate(2026, 12, 15));
+    EXPECT_EQ(date.value_or(QDate()), c.Date) << c.Format << " '" << c.Typed << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TypedDateTest,
+    ::testing::Values(TTypedDateCase{"dd/MM/yyyy", "14/12/2026", QDate(2026, 12, 14)},
+                      TTypedDateCase{"dd/MM/yyyy", " 1/2/2026 ", QDate(2026, 2, 1)},
+                      TTypedDateCase{"dd.MM.yyyy", "14.12.26", QDate(2026, 12, 14)},
+                      TTypedDateCase{"dd.MM.yyyy", "14-12-2026", QDate(2026, 12, 14)},
+                      TTypedDateCase{"M/d/yyyy", "12/14/2026", QDate(2026, 12, 14)},
+                      TTypedDateCase{"M/d/yy", "12/14/26", QDate(2026, 12, 14)},
+                      TTypedDateCase{"M/d/yyyy", "2026-12-14", QDate(2026, 12, 14)},
+                      TTypedDateCase{"dd.MM.yyyy", "2026-12-14", QDate(2026, 12, 14)},
+                      TTypedDateCase{"dd.MM.yyyy", "14122026", QDate(2026, 12, 14)},
+                      TTypedDateCase{"dd.MM.yyyy", "141226", QDate(2026, 12, 14)},
+                      TTypedDateCase{"yyyy-MM-dd", "2026/12/14", QDate(2026, 12, 14)},
+                      // Two-digit years within fifty years of today.
+                      TTypedDateCase{"dd.MM.yy", "01.01.76", QDate(2076, 1, 1)},
+                      TTypedDateCase{"dd.MM.yy", "01.01.77", QDate(1977, 1, 1)},
+                      TTypedDateCase{"dd.MM.yy", "01.01.80", QDate(1980, 1, 1)},
+                      // No date in the format's order, or no such day: nothing.
+                      TTypedDateCase{"M/d/yyyy", "14/12/2026", QDate()},
+                      TTypedDateCase{"dd/MM/yyyy", "31/02/2026", QDate()},
+                      TTypedDateCase{"dd/MM/yyyy", "14/12/026", QDate()},
+                      TTypedDateCase{"dd/MM/yyyy", "14 Dec 2026", QDate()},
+                      TTypedDateCase{"dd/MM/yyyy", "1412202", QDate()},
+                      TTypedDateCase{"dd/MM/yyyy", "", QDate()}));
+
+} // namespace
