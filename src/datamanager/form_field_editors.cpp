@@ -1,9 +1,9 @@
 #include "datamanager/form_field_editors.h"
 
 #include "data/sql.h"
+#include "util/numbers.h"
 
 #include <QCalendarWidget>
-#include <QDoubleValidator>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLocale>
@@ -11,6 +11,9 @@
 #include <QRegularExpressionValidator>
 
 namespace {
+
+// A number column holds two places after the point.
+constexpr int kStoredDecimals = 2;
 
 // The earliest date the date editors allow stands for "no date" and shows as a blank.
 const QDateTime kNoDate(QDate(100, 1, 1), QTime(0, 0));
@@ -47,10 +50,14 @@ TFieldLineEdit::TFieldLineEdit(TContent content, int maxLength, QWidget* parent)
     if (maxLength > 0)
         setMaxLength(maxLength);
     if (content == TContent::Number)
-        setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(\\.\\d*)?")), this));
+        setAlignment(Qt::AlignRight);
     else if (content == TContent::Integer)
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), this));
+}
+
+bool TFieldLineEdit::HoldsNoNumber() const
+{
+    return content_ == TContent::Number && !text().trimmed().isEmpty() && !ReadNumber(text());
 }
 
 QVariant TFieldLineEdit::Value() const
@@ -60,9 +67,8 @@ QVariant TFieldLineEdit::Value() const
     case TContent::Text:
         return shown;
     case TContent::Number: {
-        bool ok = false;
-        const double number = QLocale::c().toDouble(shown, &ok);
-        return ok ? QVariant(number) : QVariant(QMetaType::fromType<double>());
+        const std::optional<double> number = ReadNumber(shown);
+        return number ? QVariant(*number) : QVariant(QMetaType::fromType<double>());
     }
     case TContent::Integer: {
         bool ok = false;
@@ -78,7 +84,7 @@ void TFieldLineEdit::SetValue(const QVariant& value)
     if (value.isNull())
         setText(QString());
     else if (content_ == TContent::Number)
-        setText(QLocale::c().toString(value.toDouble(), 'g', 15));
+        setText(NumberText(value.toDouble(), kStoredDecimals));
     else
         setText(value.toString());
     setCursorPosition(0);

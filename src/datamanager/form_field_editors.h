@@ -20,7 +20,8 @@ public:
     virtual void SetValue(const QVariant& value) = 0;
 };
 
-// Texts of one line, and numbers (typed with a point; empty for NULL).
+// Texts of one line, and numbers in the user's format as every number field shows them (empty for
+// NULL).
 class TFieldLineEdit : public QLineEdit, public TFieldEditor
 {
 public:
@@ -34,6 +35,8 @@ public:
 
     QVariant Value() const override;
     void SetValue(const QVariant& value) override;
+    // A number field whose text is no number in the user's format.
+    bool HoldsNoNumber() const;
 
 private:
     TContent content_;

@@ -1,9 +1,12 @@
 #include "datamanager/table_form_page.h"
 
+#include "config/localizer.h"
+
 #include "data/lookup_list.h"
 #include "data/sql.h"
 #include "data/table_select.h"
 #include "datamanager/form_field_editors.h"
+#include "util/numbers.h"
 
 #include <QApplication>
 #include <QDataWidgetMapper>
@@ -87,6 +90,9 @@ public:
         auto* field = dynamic_cast<TFieldEditor*>(editor);
         const TColumnInfo* column = ColumnOfSection.value(index.column());
         if (!field || !column || column->Kind == TColumnKind::AutoNumber)
+            return;
+        // Text that is no number is never written as NULL; the post refuses it.
+        if (auto* line = dynamic_cast<TFieldLineEdit*>(editor); line && line->HoldsNoNumber())
             return;
         if (!Differs(editor, index))
             return;
@@ -341,6 +347,23 @@ void TTableFormPage::PrimeNewRow(int row)
     }
 }
 
+// A number field holding text that is no number refuses the post, with the column named.
+bool TTableFormPage::CheckNumbers()
+{
+    for (const TEditorSlot& slot : slots_) {
+        auto* edit = dynamic_cast<TFieldLineEdit*>(slot.Editor);
+        if (!edit || !edit->HoldsNoNumber())
+            continue;
+        lastError_ = TranslateMsg(QStringLiteral("The %1 \"%2\" is not a number. Type it as in %3."))
+                         .arg(slot.Column->Name, edit->text().trimmed(), NumberText(1234.5));
+        emit postFailed(lastError_);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 bool TTableFormPage::SubmitOrReport()
 {
     if (model_->submitAll())
@@ -356,6 +379,8 @@ bool TTableFormPage::Post()
 {
     if (!model_ || currentRow_ < 0)
         return true;
+    if (!CheckNumbers())
+        return false;
     mapper_->submit();
     if (!model_->isDirty())
         return true;

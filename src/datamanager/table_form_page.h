@@ -93,6 +93,7 @@ private:
     void FetchUpTo(int row);
     void ShowRow(int row);
     void PrimeNewRow(int row);
+    bool CheckNumbers();
     bool SubmitOrReport();
     void Reselect(int preferredRow);
     QSqlRecord KeyOf(int row) const;

@@ -5,6 +5,7 @@
 
 #include "datamanager/form_field_editors.h"
 #include "support/database_test.h"
+#include "support/scoped_locale.h"
 #include "tallyhour_db/demo_data.h"
 
 #include <QApplication>
@@ -251,6 +252,47 @@ TEST_P(TableFormPageTest, ARefusedPostReportsAndKeepsTheTypedValues)
         page->Cancel();
         EXPECT_FALSE(page->IsModified());
         EXPECT_EQ(CountOf(refused.Table), rowsBefore);
+    }
+}
+
+struct TFormNumberCase
+{
+    const char* Locale;
+    QString Shown; // 1250.5 as the field shows it
+    QString Typed;
+    double Stored;
+};
+
+// A number shows in the user's format and is stored as it reads; text that is no number is refused
+// with the column named, never stored as NULL or its first digits.
+TEST_P(TableFormPageTest, NumbersShowAndReadInTheUsersFormat)
+{
+    const TFormNumberCase cases[] = {
+        {"en_US", "1,250.50", "1,234,567.89", 1234567.89},
+        {"de_DE", "1.250,50", "1.234,5", 1234.5},
+        {"fr_FR", QString("1") + QChar(0x202F) + "250,50", "2 500", 2500},
+    };
+    AddClients();
+    for (const TFormNumberCase& entry : cases) {
+        SCOPED_TRACE(entry.Locale);
+        const TScopedLocale locale(entry.Locale);
+        Exec("UPDATE Clients SET Rate=1250.5 WHERE ClientID='C1'");
+        auto page = OpenPage("Clients");
+        auto* rate = EditorOf<QLineEdit>(*page, "Rate");
+        EXPECT_EQ(rate->text(), entry.Shown);
+
+        rate->setText(entry.Typed);
+        ASSERT_TRUE(page->Post()) << page->LastError().toStdString();
+        EXPECT_DOUBLE_EQ(Stored("Clients", "Rate", "ClientID", "C1").toDouble(), entry.Stored);
+
+        QSignalSpy failures(page.get(), &TTableFormPage::postFailed);
+        rate->setText("12 per hour");
+        EXPECT_FALSE(page->Post());
+        EXPECT_EQ(failures.count(), 1);
+        EXPECT_TRUE(page->LastError().startsWith("The Rate \"12 per hour\" is not a number."))
+            << page->LastError().toStdString();
+        EXPECT_DOUBLE_EQ(Stored("Clients", "Rate", "ClientID", "C1").toDouble(), entry.Stored);
+        page->Cancel();
     }
 }
 
