@@ -74,6 +74,12 @@ QDate TDateEdit::DateToTake(const QString& text) const
 // section. Typing into one section of a date shown works section by section, as before.
 void TDateEdit::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+A selects the whole date, not one section, so that a date can be typed over it.
+    if (event->matches(QKeySequence::SelectAll)) {
+        lineEdit()->selectAll();
+        event->accept();
+        return;
+    }
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && IsTypedCharacter(event->text()) && !isReadOnly() && TypingWholeDate()) {
         lineEdit()->insert(event->text());

@@ -92,4 +92,16 @@ TEST(DateEdit, AWholeDateTypedAfterTabIsTakenWhenTheFieldIsLeft)
     }
 }
 
+// A user who clicked into the field selects the date with Ctrl+A and types over it.
+TEST(DateEdit, CtrlASelectsTheWholeDateToTypeOver)
+{
+    TDateFieldWindow window("dd.MM.yy");
+    window.Field->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "2026-12-07");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(window.Field->date(), QDate(2026, 12, 7));
+}
+
 } // namespace
