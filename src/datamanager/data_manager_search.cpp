@@ -31,6 +31,22 @@ void NoMatches()
     MsgBox(TranslateMsg(QStringLiteral("No matches found.")), mbOK | mbIconInformation);
 }
 
+QString ReplaceAllQuestion(const TColumnReplace& replace, const TReplaceCount& count)
+{
+    if (replace.Replacement.isEmpty())
+        return TranslateMsg(QStringLiteral("The replacement is empty: delete %1 occurrences of \"%2\" in %3 rows "
+                                           "of %4?"))
+            .arg(count.Occurrences)
+            .arg(replace.Text)
+            .arg(count.Rows)
+            .arg(replace.Column);
+    return TranslateMsg(QStringLiteral("Replace %1 occurrences of \"%2\" with \"%3\" in %4 rows of %5?"))
+        .arg(count.Occurrences)
+        .arg(replace.Text, replace.Replacement)
+        .arg(count.Rows)
+        .arg(replace.Column);
+}
+
 } // namespace
 
 void TfrmTables::Find1Click()
@@ -160,7 +176,8 @@ void TfrmTables::ReplaceDialog1Replace()
     QSqlQueryModel* model = cursor->Model();
     const QModelIndex cell = model->index(row, search.Column);
     QString value = ExportValueText(model->data(cell, Qt::EditRole));
-    const qsizetype at = value.indexOf(search.Text, 0, Qt::CaseInsensitive);
+    const qsizetype at =
+        value.indexOf(search.Text, 0, search.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
     value.replace(at, search.Text.size(), ReplaceDialog1->ReplaceText());
     const bool changed = DetailPageActive() ? DBGrid1->SetValue(search.Column, value) : model->setData(cell, value);
     if (!changed || !cursor->Post())
@@ -169,7 +186,8 @@ void TfrmTables::ReplaceDialog1Replace()
                mbOK | mbIconWarning);
 }
 
-// One statement for the whole column; the table and column are the program's own, the texts bound.
+// Every occurrence in the column, after the user has seen how many rows change; an empty replacement
+// deletes the text, and the question says so.
 void TfrmTables::ReplaceDialog1ReplaceAll()
 {
     TRecordCursor* cursor = ActiveCursor();
@@ -178,15 +196,28 @@ void TfrmTables::ReplaceDialog1ReplaceAll()
     if (!cursor || !table || column.isEmpty() || ReplaceDialog1->FindText().isEmpty())
         return;
     cursor->Cancel();
+    // The column as the table's description names it, whatever case the database gives its name.
+    const TColumnInfo* described = table->Column(column);
+    const TColumnReplace replace{table->Table, described ? described->Name : column, ReplaceDialog1->FindText(),
+                                 ReplaceDialog1->ReplaceText(), ReplaceDialog1->MatchCase()};
     try {
+        TReplaceCount count;
+        {
+            TBusyCursor busy;
+            count = CountReplacements(*DM, replace);
+        }
+        if (count.Rows == 0) {
+            NoMatches();
+            return;
+        }
+        if (ConfirmMsg(ReplaceAllQuestion(replace, count), mbYesNo | mbIconQuestion) != idYes)
+            return;
         int changed = 0;
         {
             TBusyCursor busy;
-            changed = ReplaceInColumn(*DM, table->Table, column, ReplaceDialog1->FindText(),
-                                      ReplaceDialog1->ReplaceText());
+            changed = ReplaceInColumn(*DM, replace);
         }
-        if (changed == 0)
-            NoMatches();
+        MsgBox(TranslateMsg(QStringLiteral("%1 rows changed.")).arg(changed), mbOK | mbIconInformation);
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconWarning);
     }

@@ -119,6 +119,8 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : TFindDialog(parent)
     replaceLabel->setBuddy(replaceEdit_);
     Fields()->addWidget(replaceLabel, 1, 0);
     Fields()->addWidget(replaceEdit_, 1, 1);
+    // Tab goes from what to find to what to put in its place, before the options.
+    setTabOrder(FindEdit(), replaceEdit_);
 
     replaceButton_ = AddButton(QStringLiteral("btnReplace"), tr("&Replace"));
     replaceAllButton_ = AddButton(QStringLiteral("btnReplaceAll"), tr("Replace &All"));

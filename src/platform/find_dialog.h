@@ -43,6 +43,7 @@ protected:
     // Fields go in the grid at the left (label, field), buttons in the column at the right.
     QGridLayout* Fields() const { return fields_; }
     QVBoxLayout* Buttons() const { return buttons_; }
+    QLineEdit* FindEdit() const { return findEdit_; }
     QPushButton* AddButton(const QString& objectName, const QString& text);
     virtual void UpdateButtons();
 

@@ -41,25 +41,73 @@ TEST_P(TableEdits, ReplaceInColumnChangesOnlyTheRowsThatHoldTheText)
     {
         QString text;
         QString replacement;
+        bool matchCase;
         int changed;
         QStringList cities;
     };
     const TCase cases[] = {
-        {"Oslo", "Bergen", 2, {"Bergen", "Bergen;", "<null>"}},
-        {"Bergen;", "O'Slo \\ x", 1, {"Bergen", "O'Slo \\ x", "<null>"}},
-        {"nowhere", "x", 0, {"Bergen", "O'Slo \\ x", "<null>"}},
-        {"", "x", 0, {"Bergen", "O'Slo \\ x", "<null>"}},
+        {"Oslo", "Bergen", true, 2, {"Bergen", "Bergen;", "<null>"}},
+        {"Bergen;", "O'Slo \\ x", true, 1, {"Bergen", "O'Slo \\ x", "<null>"}},
+        {"nowhere", "x", false, 0, {"Bergen", "O'Slo \\ x", "<null>"}},
+        {"", "x", false, 0, {"Bergen", "O'Slo \\ x", "<null>"}},
+        // Letter case as asked, on every backend whatever its collation.
+        {"bergen", "Oslo", true, 0, {"Bergen", "O'Slo \\ x", "<null>"}},
+        {"bergen", "Oslo", false, 1, {"Oslo", "O'Slo \\ x", "<null>"}},
+        {"Oslo", "OSLO", true, 1, {"OSLO", "O'Slo \\ x", "<null>"}},
+        // Blanks count as typed: a trailing blank is a change.
+        {"OSLO", "OSLO ", true, 1, {"OSLO ", "O'Slo \\ x", "<null>"}},
+        {"OSLO ", "OSLO", true, 1, {"OSLO", "O'Slo \\ x", "<null>"}},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(ReplaceInColumn(*DM, "clients", "city", c.text, c.replacement), c.changed) << c.text.toStdString();
-        EXPECT_EQ(Column("City"), c.cities) << c.text.toStdString();
+        SCOPED_TRACE(c.text.toStdString() + " -> " + c.replacement.toStdString());
+        const TColumnReplace replace{"clients", "city", c.text, c.replacement, c.matchCase};
+        EXPECT_EQ(CountReplacements(*DM, replace).Rows, c.changed);
+        EXPECT_EQ(ReplaceInColumn(*DM, replace), c.changed);
+        EXPECT_EQ(Column("City"), c.cities);
     }
+}
+
+TEST_P(TableEdits, ACountSaysHowOftenTheTextOccurs)
+{
+    Exec("UPDATE Clients SET City='Oslo Oslo' WHERE ClientID='C1'");
+    const TReplaceCount count = CountReplacements(*DM, {"Clients", "City", "oslo", "x", false});
+    EXPECT_EQ(count.Rows, 2);
+    EXPECT_EQ(count.Occurrences, 3);
+}
+
+TEST_P(TableEdits, AReplacementLongerThanTheColumnChangesNothing)
+{
+    const QString tooLong(60, u'x');
+    EXPECT_THROW(ReplaceInColumn(*DM, {"Clients", "City", "Oslo", tooLong, true}), TError);
+    EXPECT_EQ(Column("City"), QStringList({"Oslo", "Oslo;", "<null>"}));
+}
+
+// A table without a key is written by value: never a row the user did not mean, whatever the
+// database's collation takes as equal.
+TEST_P(TableEdits, ATableWithoutAKeyChangesOnlyTheValuesThatHoldTheText)
+{
+    for (const char* name : {"Xmas", "Xmas", "XMAS"})
+        Exec("INSERT INTO Holidays (HolidayDate, Holiday) VALUES (:day, :name)",
+             {{":day", QDate(2026, 12, 25)}, {":name", QString::fromLatin1(name)}});
+    try {
+        EXPECT_EQ(ReplaceInColumn(*DM, {"Holidays", "Holiday", "Xmas", "Christmas", true}), 2);
+    } catch (const TError&) {
+        // A collation that takes XMAS for Xmas: refused, nothing written.
+    }
+    QSqlQuery query(DM->Connection());
+    ASSERT_TRUE(query.exec("SELECT Holiday FROM Holidays ORDER BY Holiday"));
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    names.sort(Qt::CaseSensitive);
+    EXPECT_TRUE(names == QStringList({"Christmas", "Christmas", "XMAS"}) || names == QStringList({"XMAS", "Xmas", "Xmas"}))
+        << names.join('|').toStdString();
 }
 
 TEST_P(TableEdits, NamesMustBeTheDatabasesOwn)
 {
-    EXPECT_THROW(ReplaceInColumn(*DM, "Clients; DROP TABLE Clients", "City", "a", "b"), TError);
-    EXPECT_THROW(ReplaceInColumn(*DM, "Clients", "City = 'x' --", "a", "b"), TError);
+    EXPECT_THROW(ReplaceInColumn(*DM, {"Clients; DROP TABLE Clients", "City", "a", "b", true}), TError);
+    EXPECT_THROW(ReplaceInColumn(*DM, {"Clients", "City = 'x' --", "a", "b", true}), TError);
     EXPECT_THROW(DeleteAllRows(*DM, "Clients WHERE 1 = 1"), TError);
     EXPECT_EQ(Column("ClientID"), QStringList({"C1", "C2", "C3"}));
     DeleteAllRows(*DM, "CLIENTS");

@@ -357,9 +357,43 @@ TEST_P(DataManagerWindow, ReplaceChangesTheNextMatchAndReplaceAllTheColumn)
     EXPECT_EQ(prompter.MessageTexts().value(0), "No matches found.");
     findText->setText("Oslo");
     replaceText->setText("Bergen");
+    prompter.AnswerButton(idNo);
+    window->ReplaceDialog1ReplaceAll();
+    EXPECT_EQ(prompter.MessageTexts().value(1), "Replace 1 occurrences of \"Oslo\" with \"Bergen\" in 1 rows of City?");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Bergen'").toInt(), 1) << "No changes nothing";
+    prompter.AnswerButton(idYes).AnswerButton(idOK);
     window->ReplaceDialog1ReplaceAll();
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Bergen'").toInt(), 2);
-    EXPECT_EQ(prompter.MessageTexts().size(), 1);
+    EXPECT_EQ(prompter.MessageTexts().value(3), "1 rows changed.");
+}
+
+// "Vacation", Tab, "Annual leave": the second field is the replacement, not the Match case box. An
+// empty replacement is asked about; an unticked Match case finds every letter case.
+TEST_P(DataManagerWindow, ReplaceAllGoesByTabOrderAndMatchCaseAndAsksBeforeDeleting)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    TTableGrid* grid = window->DBGrid1;
+    window->Action("Replace1")->trigger();
+    ASSERT_TRUE(grid->SetCurrentColumn(grid->Model()->record().indexOf("City")));
+    auto* findText = window->ReplaceDialog1->findChild<QLineEdit*>("edtFindText");
+    auto* replaceText = window->ReplaceDialog1->findChild<QLineEdit*>("edtReplaceText");
+    QApplication::setActiveWindow(window->ReplaceDialog1);
+    findText->setFocus();
+    QTest::keyClicks(findText, "oslo");
+    QTest::keyClick(findText, Qt::Key_Tab);
+    EXPECT_EQ(window->ReplaceDialog1->focusWidget(), replaceText);
+
+    prompter.AnswerButton(idNo);
+    window->ReplaceDialog1ReplaceAll();
+    EXPECT_EQ(prompter.MessageTexts().value(0),
+              "The replacement is empty: delete 2 occurrences of \"oslo\" in 2 rows of City?");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Oslo'").toInt(), 2);
+
+    QTest::keyClicks(replaceText, "Tromso");
+    prompter.AnswerButton(idYes).AnswerButton(idOK);
+    window->ReplaceDialog1ReplaceAll();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE City = 'Tromso'").toInt(), 2);
 }
 
 TEST_P(DataManagerWindow, SqlFilesAreOpenedOrExecutedNeverTheOtherWay)
