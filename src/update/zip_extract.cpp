@@ -95,18 +95,36 @@ TEntryList CheckedEntries(zip_t* archive, const TZipLimits& limits)
     return list;
 }
 
-// A folder inside the target, made when missing; none when it would lie outside the target (a link
-// inside the target pointing elsewhere).
+// A folder inside the target, made when missing, one level at a time after the level above was found
+// inside the target; none when it would lie outside (a link inside the target pointing elsewhere),
+// and then nothing is made.
 std::optional<QString> MadeFolderInside(const QString& root, const QString& relativeFolder)
 {
-    const QString folder = QDir::cleanPath(QDir(root).filePath(relativeFolder));
-    if (!QDir().mkpath(folder))
-        return std::nullopt;
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    if (canonicalFolder != canonicalRoot && !canonicalFolder.startsWith(canonicalRoot + u'/'))
+    if (canonicalRoot.isEmpty())
         return std::nullopt;
-    return folder;
+    const auto inside = [&](const QString& path) {
+        return path == canonicalRoot || path.startsWith(canonicalRoot + u'/');
+    };
+    QString current = canonicalRoot;
+    for (const QString& part : QDir::cleanPath(relativeFolder).split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String(".."))
+            return std::nullopt;
+        const QFileInfo next(current + u'/' + part);
+        if (next.exists() || next.isSymLink()) {
+            const QString real = next.canonicalFilePath();
+            if (!next.isDir() || real.isEmpty() || !inside(real))
+                return std::nullopt;
+            current = real;
+        } else if (QDir(current).mkdir(part)) {
+            current = next.filePath();
+        } else {
+            return std::nullopt;
+        }
+    }
+    return QDir::cleanPath(QDir(root).filePath(relativeFolder));
 }
 
 // Writes one entry; empty on success, else the reason.

@@ -114,6 +114,11 @@ TEST_F(ZipExtraction, ALinkInsideTheFolderDoesNotLeadOutOfIt)
 
     EXPECT_FALSE(result.Ok);
     EXPECT_FALSE(QFile::exists(scratch.filePath("elsewhere/evil")));
+
+    // Not even an empty folder is made through the link.
+    const TZipExtraction deeper = ExtractZip(Archive({{"docs/made/evil", "evil"}}), Target());
+    EXPECT_FALSE(deeper.Ok);
+    EXPECT_FALSE(QFileInfo::exists(scratch.filePath("elsewhere/made")));
 }
 
 TEST_F(ZipExtraction, OversizedEntriesAndArchivesAreRefused)
