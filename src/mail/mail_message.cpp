@@ -1,6 +1,5 @@
 #include "mail/mail_message.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
@@ -143,29 +142,10 @@ QByteArray UnstructuredHeader(const QByteArray& name, const QString& text)
     return Folded(start + value + clean.mid(end).toLatin1());
 }
 
-// An ASCII stand-in for a file name, for readers that know only the plain parameter: accents
-// dropped, a few letters spelt out, any other character, and quotes and backslashes, as one "_".
-QString AsciiFileName(const QString& name)
+// A name that goes in quotes as it is: printable ASCII without quotes or backslashes.
+bool IsQuotableAsIs(const QString& name)
 {
-    static const QHash<QChar, QString> spelt{
-        {u'ß', QStringLiteral("ss")}, {u'æ', QStringLiteral("ae")}, {u'Æ', QStringLiteral("AE")},
-        {u'œ', QStringLiteral("oe")}, {u'Œ', QStringLiteral("OE")}, {u'ø', QStringLiteral("o")},
-        {u'Ø', QStringLiteral("O")},  {u'ł', QStringLiteral("l")},  {u'Ł', QStringLiteral("L")},
-        {u'đ', QStringLiteral("d")},  {u'Đ', QStringLiteral("D")},  {u'þ', QStringLiteral("th")}};
-    QString ascii;
-    for (const QString& character : Characters(name)) {
-        QString letters;
-        bool replaced = false;
-        for (const QChar c :
-             spelt.value(character.at(0), character.normalized(QString::NormalizationForm_KD))) {
-            if (c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\')
-                letters += c;
-            else if (c.category() != QChar::Mark_NonSpacing)
-                replaced = true;
-        }
-        ascii += replaced ? QStringLiteral("_") : letters;
-    }
-    return ascii;
+    return IsPlainAscii(name) && !name.contains(u'"') && !name.contains(u'\\');
 }
 
 // RFC 2231 percent-encoding of one character; letters, digits and a few marks stay as they are.
@@ -188,18 +168,17 @@ QList<QByteArray> ExtendedValuePieces(const QString& value)
     return pieces;
 }
 
-// The parameter as "name=value": a plain ASCII name in quotes, any other with its ASCII stand-in
-// beside the exact name in the RFC 2231 form (numbered pieces when long).
+// The parameter as "name=value": a plain ASCII name in quotes, any other only in the RFC 2231 form
+// (numbered pieces when long). An ASCII stand-in beside it is what most readers would show.
 QList<QByteArray> FileNameParameters(const QByteArray& attribute, const QString& fileName)
 {
     const QString clean = WithoutLineBreaks(fileName);
-    const QString ascii = AsciiFileName(clean);
-    QList<QByteArray> parameters{attribute + "=\"" + ascii.toLatin1() + '"'};
-    if (ascii == clean)
-        return parameters;
+    if (IsQuotableAsIs(clean))
+        return {attribute + "=\"" + clean.toLatin1() + '"'};
     const QList<QByteArray> pieces = ExtendedValuePieces(clean);
     if (pieces.size() == 1)
-        return parameters << attribute + "*=" + pieces.first();
+        return {attribute + "*=" + pieces.first()};
+    QList<QByteArray> parameters;
     for (qsizetype i = 0; i < pieces.size(); ++i)
         parameters.append(attribute + '*' + QByteArray::number(i) + "*=" + pieces[i]);
     return parameters;
@@ -349,7 +328,9 @@ QString BareAddress(const QString& entry)
 QByteArray EncodedHeaderText(const QString& text)
 {
     const QString clean = WithoutLineBreaks(text);
-    return IsPlainAscii(clean) ? clean.toLatin1() : EncodedWords(clean);
+    // Plain text holding "=?" would be decoded by readers as if it were an encoded word.
+    const bool plain = IsPlainAscii(clean) && !clean.contains(QLatin1String("=?"));
+    return plain ? clean.toLatin1() : EncodedWords(clean);
 }
 
 QList<QByteArray> FileHeaderLines(const QString& fileName, const QByteArray& mediaType, bool inlineInHtml)

@@ -331,7 +331,8 @@ void TCurlSmtpClient::AddBody(curl_mime* mime, const TMailMessage& message)
         AddFile(related, file, true);
     curl_mimepart* part = curl_mime_addpart(mime);
     curl_mime_subparts(part, related); // the part owns it from here on
-    curl_mime_type(part, "multipart/related");
+    // RFC 2387: a related part names the type of its root, the HTML.
+    curl_mime_type(part, "multipart/related; type=\"text/html\"");
 }
 
 // The part's headers name the file; curl would add a plain file name of its own. An embedded file is

@@ -85,54 +85,47 @@ TEST(MailHeaders, NonLatinDisplayNamesAreEncodedAndAddressesKept)
     EXPECT_TRUE(messageId.match(QString::fromLatin1(all)).hasMatch()) << all.toStdString();
 }
 
-TEST(FileHeaders, NonAsciiNameGoesInTheExtendedFormBesideAnAsciiOne)
+// Readers that find an ASCII stand-in beside the exact name show the stand-in ("Bericht Marz").
+TEST(FileHeaders, NonAsciiNameGoesOnlyInTheExtendedForm)
 {
-    EXPECT_EQ(
-        FileHeaderLines(QStringLiteral("Bericht März 2026.pdf"), "application/pdf", false),
-        (QList<QByteArray>{"Content-Type: application/pdf;\r\n name=\"Bericht Marz 2026.pdf\";\r\n"
-                           " name*=UTF-8''Bericht%20M%C3%A4rz%202026.pdf",
-                           "Content-Disposition: attachment;\r\n filename=\"Bericht Marz 2026.pdf\";\r\n"
-                           " filename*=UTF-8''Bericht%20M%C3%A4rz%202026.pdf"}));
+    EXPECT_EQ(FileHeaderLines(QStringLiteral("Bericht März 2026.pdf"), "application/pdf", false),
+              (QList<QByteArray>{"Content-Type: application/pdf; name*=UTF-8''Bericht%20M%C3%A4rz%202026.pdf",
+                                 "Content-Disposition: attachment;\r\n"
+                                 " filename*=UTF-8''Bericht%20M%C3%A4rz%202026.pdf"}));
     EXPECT_EQ(FileHeaderLines(QStringLiteral("logo.png"), "image/png", true),
               (QList<QByteArray>{"Content-Type: image/png; name=\"logo.png\"",
                                  "Content-Disposition: inline; filename=\"logo.png\""}));
 }
 
-struct TFileNameCase
-{
-    const char* Name;
-    const char* Ascii;
-};
-
-void PrintTo(const TFileNameCase& c, std::ostream* out)
-{
-    *out << c.Name;
-}
-
-class FileNameParameter : public ::testing::TestWithParam<TFileNameCase>
+class FileNameParameter : public ::testing::TestWithParam<const char*>
 {
 };
 
-TEST_P(FileNameParameter, ArrivesExactlyWithAReadableAsciiStandIn)
+// Only the exact name is sent: a reader never has an ASCII stand-in to show instead.
+TEST_P(FileNameParameter, ArrivesExactlyWithoutAStandIn)
 {
-    const QString name = QString::fromUtf8(GetParam().Name);
+    const QString name = QString::fromUtf8(GetParam());
     const QList<QByteArray> lines = FileHeaderLines(name, "application/pdf", false);
     const TMimeEntity part = ReadMime(lines.join("\r\n") + "\r\n\r\n");
 
     EXPECT_EQ(part.FileName("Content-Disposition", "filename"), name);
     EXPECT_EQ(part.FileName("Content-Type", "name"), name);
-    EXPECT_EQ(part.Parameter("Content-Disposition", "filename"), GetParam().Ascii);
+    EXPECT_TRUE(part.Parameter("Content-Disposition", "filename").isEmpty());
     for (const QByteArray& line : lines.join("\r\n").split('\n'))
         EXPECT_LE(line.trimmed().size(), 78) << line.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mail, FileNameParameter,
-    ::testing::Values(TFileNameCase{"Straße Œuvre Łódź.pdf", "Strasse OEuvre Lodz.pdf"},
-                      TFileNameCase{"Ελλάδα 😀.pdf", "______ _.pdf"},
-                      TFileNameCase{"say \"hi\" \\ 100% ;=.pdf", "say _hi_ _ 100% ;=.pdf"},
-                      TFileNameCase{
-                          "報告書 承認済み 2026年3月 タイムシート 従業員別 集計 プロジェクト 顧客.pdf",
-                          "___ ____ 2026_3_ ______ ____ __ ______ __.pdf"}));
+INSTANTIATE_TEST_SUITE_P(Mail, FileNameParameter,
+                         ::testing::Values("Straße Œuvre Łódź.pdf", "Ελλάδα 😀.pdf", "say \"hi\" \\ 100% ;=.pdf",
+                                           "報告書 承認済み 2026年3月 タイムシート 従業員別 集計 プロジェクト 顧客.pdf"));
+
+// A plain subject that holds "=?" goes encoded: readers would decode it as an encoded word.
+TEST(HeaderText, PlainTextLookingLikeAnEncodedWordIsEncoded)
+{
+    EXPECT_EQ(EncodedHeaderText("Hours of week 12"), "Hours of week 12");
+    const QByteArray tricky = EncodedHeaderText("Total =?UTF-8?B?SGk=?= hours");
+    EXPECT_TRUE(tricky.startsWith("=?UTF-8?B?")) << tricky.toStdString();
+    EXPECT_EQ(DecodeEncodedWords(tricky), "Total =?UTF-8?B?SGk=?= hours");
+}
 
 } // namespace

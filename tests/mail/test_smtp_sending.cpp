@@ -124,7 +124,7 @@ TEST_F(SmtpSending, AttachmentArrivesWholeUnderItsOwnName)
     EXPECT_TRUE(attachment->Header("Content-Disposition").startsWith("attachment"));
     EXPECT_EQ(attachment->FileName("Content-Disposition", "filename"), name);
     EXPECT_EQ(attachment->FileName("Content-Type", "name"), name);
-    EXPECT_EQ(attachment->Parameter("Content-Disposition", "filename"), "Bericht Marz 2026.pdf");
+    EXPECT_TRUE(attachment->Parameter("Content-Disposition", "filename").isEmpty()) << "no ASCII stand-in";
     EXPECT_FALSE(attachment->Header("Content-Disposition").contains("=?")) << "encoded words in a parameter";
     ASSERT_NE(message.FindPart("text/plain"), nullptr);
     EXPECT_EQ(message.FindPart("text/plain")->Content(), mail.Body.toUtf8());
@@ -164,6 +164,8 @@ TEST_F(SmtpSending, HtmlBodyCarriesItsImagesAsRelatedParts)
     const TMimeEntity message = Received(server);
     const TMimeEntity* related = message.FindPart("multipart/related");
     ASSERT_NE(related, nullptr);
+    EXPECT_EQ(related->Parameter("Content-Type", "type"), "text/html") << "RFC 2387 names the root's type";
+    ASSERT_NE(related->Parameter("Content-Type", "boundary"), "");
     ASSERT_EQ(related->Parts.size(), 2);
     EXPECT_EQ(related->Parts[0].MediaType(), "text/html");
     EXPECT_EQ(related->Parts[0].Content(), mail.Body.toUtf8());
