@@ -93,14 +93,16 @@ QString MailText(const TMail& mail, const QString& text)
     return mail.Translate ? mail.Translate(text) : text;
 }
 
-// Removes the attachment on every way out of the mailing, so no later mail carries it.
+// Removes the attachment on every way out of the mailing, so no later mail carries it. A file the
+// desktop's mail program is to read stays for it (a later start removes it).
 class TAttachmentCleanup
 {
 public:
     TAttachmentCleanup(TMail& mail, QString file) : mail_(mail), file_(std::move(file)) {}
     ~TAttachmentCleanup()
     {
-        QFile::remove(file_);
+        if (!mail_.UseMAPI)
+            QFile::remove(file_);
         mail_.Attachment.clear();
     }
     TAttachmentCleanup(const TAttachmentCleanup&) = delete;
@@ -593,9 +595,10 @@ void TfrmReports::MailReport(const TPreparedReport& report, const QString& repor
     }
     // A folder of our own (made readable by the user alone) gives the file a unique path while the
     // attachment keeps the report's name.
-    QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("tallyhour-mail-XXXXXX")));
+    QTemporaryDir folder(MailFilesFolderTemplate());
     if (!folder.isValid())
         throw TError(folder.errorString());
+    folder.setAutoRemove(!mail.UseMAPI);
     const QString pdf = folder.filePath(QFileInfo(reportFile).completeBaseName() + QStringLiteral(".pdf"));
     TAttachmentCleanup cleanup(mail, pdf);
     ExportReportPdf(report, pdf, QFileInfo(reportFile).completeBaseName());

@@ -11,12 +11,14 @@
 #include "platform/form_kit.h"
 #include "platform/help.h"
 #include "platform/ini_file.h"
+#include "platform/record_cursor.h"
 #include "platform/table_grid.h"
 #include "util/busy_cursor.h"
 #include "util/errors.h"
 #include "util/messages.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -377,6 +379,19 @@ bool TfrmTables::FormClose()
         MsgBox(error.Message(), mbOK | mbIconWarning);
     }
     return true;
+}
+
+// Escape drops the changes of the row being edited; it never closes the window, which would lose the
+// table and row the user works on. Close and the window's own close button do.
+void TfrmTables::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (TRecordCursor* cursor = ActiveCursor(); cursor && cursor->IsModified())
+        cursor->Cancel();
 }
 
 void TfrmTables::Close1Click()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -219,6 +220,8 @@ TProjectPlan BuildProjectPlan(const TPlanProjectRows& project, const QDateTime& 
     TProjectPlan plan;
     plan.Name = QFileInfo(fileName).fileName();
     plan.Title = project.ProjectID;
+    // The program keeps amounts without a currency: the user's own is the best guess.
+    plan.CurrencyCode = QLocale().currencySymbol(QLocale::CurrencyIsoCode);
     plan.Notes = project.Description;
     plan.CurrentDate = now;
     const double defaultRate =

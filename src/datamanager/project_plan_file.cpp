@@ -18,6 +18,8 @@ const QString kPlanNamespace = QStringLiteral("http://schemas.microsoft.com/proj
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 constexpr int kSummaryTaskUID = 0;
 constexpr int kStandardCalendarUID = 1;
+// The currency of a plan that names none; planners require one.
+const QString kDefaultCurrencyCode = QStringLiteral("USD");
 constexpr int kHoursPerDay = 8;
 // "Start no earlier than": the task keeps the start it was given.
 constexpr int kStartNoEarlierThan = 4;
@@ -332,14 +334,32 @@ QString HundredthsText(double money)
     return QString::number(std::llround(money * 100.0));
 }
 
+bool IsWorkingDay(const QDate& day)
+{
+    return day.dayOfWeek() <= 5;
+}
+
 // Working days (Monday to Friday) from start to finish, both counted; one at least.
 int WorkingDays(const QDate& start, const QDate& finish)
 {
     int days = 0;
     for (QDate day = start; day <= finish; day = day.addDays(1))
-        if (day.dayOfWeek() <= 5)
+        if (IsWorkingDay(day))
             ++days;
     return std::max(days, 1);
+}
+
+// A task's finish on a working day of the standard calendar: the last one on or before finish, or the
+// first one from start on when the span holds none (a task of a weekend).
+QDate WorkingFinish(const QDate& start, const QDate& finish)
+{
+    for (QDate day = std::max(start, finish); day >= start; day = day.addDays(-1))
+        if (IsWorkingDay(day))
+            return day;
+    QDate day = start;
+    while (!IsWorkingDay(day))
+        day = day.addDays(1);
+    return day;
 }
 
 class TPlanWriter
@@ -369,6 +389,7 @@ public:
         Element("CreationDate", now.toString(kDateTimeFormat));
         Element("ScheduleFromStart", QStringLiteral("1"));
         Element("StartDate", DateTimeText(projectStart, 8));
+        Element("CurrencyCode", plan.CurrencyCode.isEmpty() ? kDefaultCurrencyCode : plan.CurrencyCode);
         Element("CalendarUID", QString::number(kStandardCalendarUID));
         Element("DefaultStartTime", QStringLiteral("08:00:00"));
         Element("DefaultFinishTime", QStringLiteral("17:00:00"));
@@ -447,8 +468,7 @@ private:
         const QString number = QString::number(uid);
         const bool dated = task.Start.isValid();
         const QDate start = task.Start.date();
-        const QDate finish =
-            task.Finish.isValid() && task.Finish.date() >= start ? task.Finish.date() : start;
+        const QDate finish = WorkingFinish(start, task.Finish.isValid() ? task.Finish.date() : start);
         xml_.writeStartElement(QStringLiteral("Task"));
         Element("UID", number);
         Element("ID", number);

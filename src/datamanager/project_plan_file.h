@@ -72,6 +72,8 @@ struct TProjectPlan
     QDateTime CurrentDate;
     // The notes of the project's summary task: the plan's description.
     QString Notes;
+    // The ISO 4217 code of the plan's amounts ("EUR"); written with an exported plan.
+    QString CurrencyCode;
     QList<TPlanResource> Resources;
     // In the file's order; the project's summary task (UID 0) is among them when the file has it.
     QList<TPlanTask> Tasks;

@@ -4,6 +4,8 @@
 #include "util/log_file.h"
 #include "util/messages.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -28,7 +30,25 @@ QString MailtoArgument(const QString& recipients)
     return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(recipients, "@,+"));
 }
 
+const QString kMailFilesFolderPrefix = QStringLiteral("tallyhour-mail-");
+
 } // namespace
+
+QString MailFilesFolderTemplate()
+{
+    return QDir(QDir::tempPath()).filePath(kMailFilesFolderPrefix + QStringLiteral("XXXXXX"));
+}
+
+void RemoveOldMailFiles(const QDateTime& now)
+{
+    const QDir temporary(QDir::tempPath());
+    const QFileInfoList folders =
+        temporary.entryInfoList({kMailFilesFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        if (folder.lastModified().secsTo(now) > 24 * 60 * 60)
+            QDir(folder.filePath()).removeRecursively();
+    }
+}
 
 TMail::TMail() : SMTP(CreateSmtpClient()) {}
 

@@ -15,6 +15,13 @@
 // The mail log's name; it lives in the data folder.
 inline constexpr char kMailLogFileName[] = "QvMail.log";
 
+// A new folder of its own in the temporary folder for a file to be mailed (a QTemporaryDir
+// template). A file handed to the desktop's mail program stays there after the mailing, since the
+// program reads it after it has started; RemoveOldMailFiles clears such folders at a later start.
+QString MailFilesFolderTemplate();
+// Removes the folders of mailed files older than a day.
+void RemoveOldMailFiles(const QDateTime& now);
+
 class TMail
 {
 public:

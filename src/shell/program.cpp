@@ -4,6 +4,7 @@
 #include "config/options_window.h"
 #include "config/shipped_files.h"
 #include "data/data_module.h"
+#include "mail/mail.h"
 #include "mail/reminders.h"
 #include "platform/error_handler.h"
 #include "platform/qt_prompter.h"
@@ -49,6 +50,7 @@ bool StartTallyhour(const TConnectionSettingsOffer& offerConnectionSettings)
     auto* splash = new TfrmSplash();
     splash->show();
     TApplication::processEvents();
+    RemoveOldMailFiles(QDateTime::currentDateTime());
     try {
         frmTimeSheet = new TfrmTimeSheet();
         frmTimeSheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -566,6 +566,36 @@ TEST_P(ReportsByMail, AFailedSendIsReportedAndNoFileIsLeft)
     EXPECT_TRUE(Config->Mail->Attachment.isEmpty());
 }
 
+// The desktop's mail program reads the file after it has started: the file stays for it, and a start
+// a day later removes it.
+TEST_P(ReportsByMail, TheMailProgramFindsItsAttachment)
+{
+    Config->Mail->UseMAPI = true;
+    TTempFolderGuard temp;
+    TRecordingDesktop desktop;
+    desktop.StartsPrograms = true;
+    TRecordingPrompter prompter;
+    prompter.AnswerText("boss@example.com");
+    auto window = OpenWindow();
+    Select(*window, {"Employee List"});
+    window->findChild<QAction*>("EMailReport1")->trigger();
+
+    ASSERT_EQ(desktop.Started.size(), 1);
+    const QStringList arguments = desktop.Started[0].second;
+    const qsizetype attach = arguments.indexOf("--attach");
+    ASSERT_GE(attach, 0);
+    const QString pdf = arguments.value(attach + 1);
+    EXPECT_TRUE(pdf.endsWith("/Employee List.pdf")) << pdf.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(Config->Mail->Attachment.isEmpty());
+
+    RemoveOldMailFiles(QDateTime::currentDateTime().addSecs(3600));
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << "an hour later the mail program may still need it";
+    RemoveOldMailFiles(QDateTime::currentDateTime().addDays(2));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(temp.Entries().isEmpty()) << temp.Entries().join(' ').toStdString();
+}
+
 TEST_P(ReportsByMail, CancellingTheAddressSendsNothing)
 {
     TSmtpTestServer server;

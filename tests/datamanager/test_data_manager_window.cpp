@@ -176,6 +176,31 @@ TEST_P(DataManagerWindow, AnEditedCellIsPostedWhenTheRowIsLeft)
     EXPECT_EQ(Stored("SELECT Name FROM Clients WHERE ClientID = 'C2'").toString(), "Globex & Sons");
 }
 
+// Escape drops the row's changes and keeps the window, with its table and row, open.
+TEST_P(DataManagerWindow, EscapeDropsTheRowsChangesAndNeverClosesTheWindow)
+{
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    TTableGrid* grid = window->DBGrid1;
+    const int row = RowOf("C2");
+    grid->setFocus();
+    grid->SetCurrentRow(row);
+    ASSERT_TRUE(grid->SetCurrentColumn(grid->Model()->record().indexOf("Name")));
+    grid->edit(grid->currentIndex());
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Changed");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::keyClick(grid, Qt::Key_Escape);
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(grid->CurrentRow(), row);
+    grid->SetCurrentRow(row == 0 ? 1 : 0);
+    EXPECT_EQ(Stored("SELECT Name FROM Clients WHERE ClientID = 'C2'").toString(), "Globex");
+    EXPECT_TRUE(prompter.Messages().isEmpty());
+}
+
 // Typed into a cell and not left: closing the window, or turning to a form page, keeps the text.
 TEST_P(DataManagerWindow, TextInAnOpenCellEditorIsWrittenWhenThePageOrWindowCloses)
 {

@@ -263,4 +263,109 @@ TEST(ProjectPlanFile, AWrittenTaskIsHeldAtItsStartAndLastsItsWorkingDays)
     EXPECT_EQ(written.value("Finish"), "2024-05-13T17:00:00");
 }
 
+// A finish the standard calendar does not work on is moved to a working day: planners refuse a task
+// ending on a Saturday of a calendar whose Saturdays are free.
+TEST(ProjectPlanFile, AWrittenTaskEndsOnAWorkingDay)
+{
+    struct
+    {
+        QDate Start, Finish;
+        const char* Written;
+    } const cases[] = {
+        {QDate(2024, 5, 6), QDate(2024, 5, 11), "2024-05-10T17:00:00"},  // Monday to Saturday: Friday
+        {QDate(2024, 5, 9), QDate(2024, 5, 12), "2024-05-10T17:00:00"},  // Thursday to Sunday: Friday
+        {QDate(2024, 5, 11), QDate(2024, 5, 12), "2024-05-13T17:00:00"}, // a weekend: the Monday after
+        {QDate(2024, 5, 8), QDate(2024, 5, 8), "2024-05-08T17:00:00"},   // a Wednesday stays
+    };
+    for (const auto& c : cases) {
+        TProjectPlan plan;
+        plan.Title = "P";
+        TPlanTask task;
+        task.Name = "T";
+        task.Start = QDateTime(c.Start, QTime(8, 0));
+        task.Finish = QDateTime(c.Finish, QTime(17, 0));
+        plan.Tasks = {task};
+        QXmlStreamReader xml(ProjectPlanXml(plan));
+        QStringList finishes;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Finish"))
+                finishes << xml.readElementText();
+        }
+        EXPECT_EQ(finishes, QStringList{c.Written}) << c.Start.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// The elements of the project and of a task in the order of the published MSPDI schema's sequences,
+// with the currency the schema requires.
+TEST(ProjectPlanFile, AWrittenPlanFollowsTheSchemasOrderAndHasItsCurrency)
+{
+    const QStringList projectOrder = {
+        "SaveVersion", "UID", "GUID", "Name", "Title", "Subject", "Category", "Company", "Manager", "Author",
+        "CreationDate", "Revision", "LastSaved", "ScheduleFromStart", "StartDate", "FinishDate", "FYStartDate",
+        "CriticalSlackLimit", "CurrencyDigits", "CurrencySymbol", "CurrencyCode", "CurrencySymbolPosition",
+        "CalendarUID", "DefaultStartTime", "DefaultFinishTime", "MinutesPerDay", "MinutesPerWeek", "DaysPerMonth",
+        "DefaultTaskType", "StatusDate", "CurrentDate", "OutlineCodes", "WBSMasks", "ExtendedAttributes",
+        "Calendars", "Tasks", "Resources", "Assignments"};
+    const QStringList taskOrder = {
+        "UID", "ID", "Name", "Type", "IsNull", "CreateDate", "Contact", "WBS", "WBSLevel", "OutlineNumber",
+        "OutlineLevel", "Priority", "Start", "Finish", "Duration", "DurationFormat", "Work", "Milestone", "Summary",
+        "FixedCost", "FixedCostAccrual", "PercentComplete", "Cost", "ActualStart", "ActualFinish", "ConstraintType",
+        "CalendarUID", "ConstraintDate", "Notes"};
+    TProjectPlan plan;
+    plan.Title = "P";
+    plan.Notes = "notes";
+    plan.CurrencyCode = "EUR";
+    TPlanTask task;
+    task.Name = "T";
+    task.Start = QDateTime(QDate(2024, 5, 6), QTime(8, 0));
+    task.Finish = QDateTime(QDate(2024, 5, 7), QTime(17, 0));
+    task.Cost = 10;
+    plan.Tasks = {task};
+
+    QXmlStreamReader xml(ProjectPlanXml(plan));
+    QStringList project;
+    QList<QStringList> tasks;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.name().toString();
+        if (name == "Project")
+            continue;
+        project << name;
+        if (name == "Calendars") {
+            xml.skipCurrentElement();
+        } else if (name == "Tasks") {
+            while (xml.readNextStartElement()) {
+                QStringList elements;
+                while (xml.readNextStartElement()) {
+                    elements << xml.name().toString();
+                    xml.skipCurrentElement();
+                }
+                tasks << elements;
+            }
+        } else {
+            xml.readElementText(QXmlStreamReader::SkipChildElements);
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const auto inOrder = [](const QStringList& written, const QStringList& order) {
+        qsizetype last = -1;
+        for (const QString& element : written) {
+            const qsizetype at = order.indexOf(element);
+            if (at <= last)
+                return element;
+            last = at;
+        }
+        return QString();
+    };
+    EXPECT_EQ(inOrder(project, projectOrder), "") << project.join(' ').toStdString();
+    ASSERT_EQ(tasks.size(), 2);
+    for (const QStringList& elements : tasks)
+        EXPECT_EQ(inOrder(elements, taskOrder), "") << elements.join(' ').toStdString();
+    EXPECT_TRUE(project.contains("CurrencyCode"));
+    EXPECT_TRUE(ProjectPlanXml(plan).contains("<CurrencyCode>EUR</CurrencyCode>"));
+    plan.CurrencyCode.clear();
+    EXPECT_TRUE(ProjectPlanXml(plan).contains("<CurrencyCode>USD</CurrencyCode>")) << "a plan names a currency";
+}
+
 } // namespace

@@ -4,8 +4,10 @@
 #include "util/launch.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <utility>
 
 class TRecordingDesktop : public TDesktop
 {
@@ -20,13 +22,20 @@ public:
         Opened.append(url);
         return Opens(url);
     }
-    bool StartDetached(const QString&, const QStringList&) override { return false; }
+    bool StartDetached(const QString& program, const QStringList& arguments) override
+    {
+        Started.append({program, arguments});
+        return StartsPrograms;
+    }
     std::optional<QString> RunCommand(const QString&, const QStringList&) override { return std::nullopt; }
     QStringList ApplicationFolders() override { return {}; }
 
     // Whether the desktop manages to open an address; every address by default.
     std::function<bool(const QUrl&)> Opens = [](const QUrl&) { return true; };
     QList<QUrl> Opened;
+    // Whether a program started comes up; none does by default.
+    bool StartsPrograms = false;
+    QList<std::pair<QString, QStringList>> Started;
 
 private:
     TDesktop* previous_;
