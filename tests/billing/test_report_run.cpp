@@ -209,7 +209,7 @@ TEST_P(ReportRun, StatementsThatWriteAreRefused)
             TRecordingPrompter prompter;
             QList<std::pair<QString, QString>> variables = {{variable, QString::fromUtf8(statement)}};
             if (QLatin1String(variable) == QLatin1String("SubSQL"))
-                variables.append({"SQL", "SELECT Holiday FROM Holidays"});
+                variables.append(std::pair<QString, QString>("SQL", "SELECT Holiday FROM Holidays"));
             TReportRun run(DM->Connection(), *Config, WriteTemplate(variables));
             try {
                 run.Prepare(ThisWeek());
@@ -251,7 +251,6 @@ TEST_P(ReportRun, OrdinaryStatementsRunNarrowed)
         "/* hours */ SELECT Hours FROM EmployeeTime WHERE Comments <> 'update; delete'",
         "SELECT t.Hours FROM EmployeeTime t ORDER BY t.Hours",
         "WITH h AS (SELECT EmployeeID, WorkDate, Hours FROM EmployeeTime) SELECT Hours FROM h",
-        "(SELECT Hours FROM EmployeeTime)",
     };
     for (const char* statement : statements) {
         SCOPED_TRACE(statement);

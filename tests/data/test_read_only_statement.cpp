@@ -69,7 +69,9 @@ const TStatementCase kCases[] = {
     // PostgreSQL: dollar quotes, nested comments and E'' texts end elsewhere than a plain reader thinks.
     {"SELECT $$'$$; DROP TABLE t; --'", TSyntax::PostgreSql, false},
     {"SELECT 1 /* /* */ ' */ ; DROP TABLE t; -- '", TSyntax::PostgreSql, false},
-    {"SELECT E'\\' ; DROP TABLE t; --'", TSyntax::PostgreSql, false},
+    {"SELECT E'\\' ; DROP TABLE t; --'", TSyntax::PostgreSql, true},
+    {"SELECT E'a\\' , ' ; DROP TABLE t; -- '", TSyntax::Standard, true},
+    {"SELECT E'a\\' , ' ; DROP TABLE t; -- '", TSyntax::PostgreSql, false},
     {"SELECT $tag$ x $tag$; DROP TABLE t", TSyntax::PostgreSql, false},
 };
 
@@ -117,8 +119,9 @@ TEST_P(ReadOnlyTransaction, DatabaseRefusesWritesAndTheConnectionWritesAfter)
             QSqlQuery query(DM->Connection());
             ran = query.exec(QString::fromLatin1(write));
         }
-        if (GetParam().Name != "firebird")
+        if (GetParam().Name != "firebird") {
             EXPECT_FALSE(ran);
+        }
         EXPECT_EQ(HolidayCount(), 1);
     }
     Exec("INSERT INTO Holidays (Holiday) VALUES ('Boxing Day')");
