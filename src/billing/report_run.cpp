@@ -119,13 +119,13 @@ void TReportRun::ReadStatements()
         try {
             return CheckReadOnlyStatement(database_, statement);
         } catch (const EStatementRefused& error) {
-            throw EStatementRefused(
-                TranslateMsg(QStringLiteral("The report's statement %1 was not run.")).arg(QLatin1String(variable)) +
-                u' ' + error.Message());
+            throw EStatementRefused(TranslateMsg(QStringLiteral("The report's statement %1 was not run."))
+                                        .arg(QLatin1String(variable)) +
+                                    u' ' + error.Message());
         }
     };
     templateStatement_ = checked("SQL", PrepareReportStatement(template_->Variable(QStringLiteral("SQL")),
-                                                              dialect_.Class, config_.StartOfWeek));
+                                                               dialect_.Class, config_.StartOfWeek));
     templateDetail_ = checked("SubSQL", template_->Variable(QStringLiteral("SubSQL")));
 }
 
@@ -136,9 +136,9 @@ void TReportRun::RunAfterPrinting()
         return;
     // A template's statement that writes is the administrator's tool alone.
     if (config_.SecurityLevel != u'A')
-        throw TError(TranslateMsg(QStringLiteral(
-            "This report's statement after printing (varExecSQL) changes data and is run for "
-            "administrators only: it was not run.")));
+        throw TError(TranslateMsg(
+            QStringLiteral("This report's statement after printing (varExecSQL) changes data and is run for "
+                           "administrators only: it was not run.")));
     QSqlQuery query(database_);
     // Run as written: no placeholders are looked for in the template's own statement.
     if (!query.exec(ReplaceTrueFalseWords(statement)))

@@ -13,8 +13,8 @@ namespace {
 // Words that make a statement write (or hand rows to a file or a new table, as SELECT ... INTO
 // does) wherever they stand in it. A report has no use for them outside texts and quoted names.
 const QStringList kWritingWords = {
-    "INSERT", "UPDATE",  "DELETE", "MERGE", "UPSERT", "DROP", "ALTER",   "CREATE",
-    "TRUNCATE", "RENAME", "GRANT", "REVOKE", "INTO",  "CALL", "EXEC",    "EXECUTE",
+    "INSERT",   "UPDATE", "DELETE", "MERGE",  "UPSERT", "DROP", "ALTER", "CREATE",
+    "TRUNCATE", "RENAME", "GRANT",  "REVOKE", "INTO",   "CALL", "EXEC",  "EXECUTE",
 };
 
 bool IsWordChar(QChar c)
@@ -137,7 +137,8 @@ private:
 
     bool SkipBlockComment()
     {
-        if (syntax_.ExecutableComments && (At(pos_ + 2) == u'!' || (At(pos_ + 2) == u'M' && At(pos_ + 3) == u'!'))) {
+        if (syntax_.ExecutableComments &&
+            (At(pos_ + 2) == u'!' || (At(pos_ + 2) == u'M' && At(pos_ + 3) == u'!'))) {
             problem_ = Tr("The statement holds an executable comment (\"/*!\"), which the database runs: "
                           "write the statement without it.");
             return false;

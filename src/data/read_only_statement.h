@@ -31,13 +31,13 @@ public:
 // How a database's statements are written where the check must know it.
 struct TStatementSyntax
 {
-    bool BackslashEscapes = false;    // MySQL/MariaDB: "\'" inside a text is a quote
-    bool HashComments = false;        // MySQL/MariaDB: "#" starts a comment to the line end
-    bool ExecutableComments = false;  // MySQL/MariaDB: "/*! ... */" is run, not skipped
-    bool BacktickNames = false;       // MySQL/MariaDB: `name`
-    bool BracketNames = false;        // SQL Server: [name]
-    bool DollarQuotes = false;        // PostgreSQL: $$text$$, $tag$text$tag$, E'...' escapes
-    bool NestedComments = false;      // PostgreSQL: /* /* */ */
+    bool BackslashEscapes = false;   // MySQL/MariaDB: "\'" inside a text is a quote
+    bool HashComments = false;       // MySQL/MariaDB: "#" starts a comment to the line end
+    bool ExecutableComments = false; // MySQL/MariaDB: "/*! ... */" is run, not skipped
+    bool BacktickNames = false;      // MySQL/MariaDB: `name`
+    bool BracketNames = false;       // SQL Server: [name]
+    bool DollarQuotes = false;       // PostgreSQL: $$text$$, $tag$text$tag$, E'...' escapes
+    bool NestedComments = false;     // PostgreSQL: /* /* */ */
 };
 
 TStatementSyntax StatementSyntaxOf(QSqlDriver::DbmsType driver);

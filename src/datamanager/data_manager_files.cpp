@@ -60,8 +60,7 @@ bool WritesRows(const QString& sql)
 // Reads the rows of the SELECT in an SQL file once from first to last, with read. The file must
 // hold one SELECT, which runs read-only and is rolled back: a maintenance file picked by mistake
 // is refused before anything runs.
-template <typename TRead>
-auto ReadUserSelect(const QString& fileName, TRead read)
+template <typename TRead> auto ReadUserSelect(const QString& fileName, TRead read)
 {
     const QString text = ReadSqlText(fileName);
     QString select;
@@ -291,7 +290,8 @@ void TfrmTables::ExporttoIIS1Click()
     try {
         TBusyCursor busy;
         ReadUserSelect(sqlFile, [](QSqlQuery& rows) {
-            return WriteIifFile(QDir(DataFolder()).filePath(QLatin1String(kIifFileName)), rows, ShortDateFormat());
+            return WriteIifFile(QDir(DataFolder()).filePath(QLatin1String(kIifFileName)), rows,
+                                ShortDateFormat());
         });
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconWarning);

@@ -15,12 +15,12 @@
 #include "util/quor_time.h"
 
 #include <QClipboard>
-#include <optional>
 #include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <optional>
 
 namespace {
 
@@ -236,9 +236,10 @@ void TfrmTables::ArchiveOldTimeRecords1Click()
         }
         if (TRecordCursor* cursor = ActiveCursor())
             cursor->Refresh();
-        MsgBox(TranslateMsg(QStringLiteral("Time records moved to the archive:")) + u' ' + QString::number(moved) +
-                   QStringLiteral(" (") + TranslateMsg(QStringLiteral("dated before")) + u' ' +
-                   ShortDateText(*before) + QStringLiteral(")."),
+        MsgBox(TranslateMsg(QStringLiteral("Time records moved to the archive:")) + u' ' +
+                   QString::number(moved) + QStringLiteral(" (") +
+                   TranslateMsg(QStringLiteral("dated before")) + u' ' + ShortDateText(*before) +
+                   QStringLiteral(")."),
                mbOK | mbIconInformation);
     } catch (const TError& error) {
         if (TRecordCursor* cursor = ActiveCursor())

@@ -53,10 +53,11 @@ QString DateText(const QVariant& value)
 double NumberOf(const QVariant& value, int row, const char* column)
 {
     if (!value.isValid() || value.isNull())
-        throw TError(QStringLiteral("Row %1: the column %2 is empty (NULL); the invoice export needs a number "
-                                    "there. Nothing was exported.")
-                         .arg(row)
-                         .arg(QLatin1String(column)));
+        throw TError(
+            QStringLiteral("Row %1: the column %2 is empty (NULL); the invoice export needs a number "
+                           "there. Nothing was exported.")
+                .arg(row)
+                .arg(QLatin1String(column)));
     if (IsNumberMetaType(value.typeId()))
         return value.toDouble();
     // Decimal columns come as text from some drivers, always with a point.

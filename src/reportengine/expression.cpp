@@ -264,10 +264,11 @@ private:
         explicit TNested(TParser& parser) : parser_(parser)
         {
             if (++parser_.nesting_ > kMaxNesting)
-                throw EExpressionError(parser_.tokenStart_,
-                                       QStringLiteral("expected at most %1 nested parentheses, function calls, "
-                                                      "signs and \"not\", found more")
-                                           .arg(kMaxNesting));
+                throw EExpressionError(
+                    parser_.tokenStart_,
+                    QStringLiteral("expected at most %1 nested parentheses, function calls, "
+                                   "signs and \"not\", found more")
+                        .arg(kMaxNesting));
         }
         ~TNested() { --parser_.nesting_; }
         TNested(const TNested&) = delete;
@@ -285,9 +286,10 @@ private:
             height = std::max(height, child->height);
         node->height = height + 1;
         if (node->height > kMaxHeight)
-            throw EExpressionError(start, QStringLiteral("expected at most %1 operations one inside the other, "
-                                                         "found more: split the expression")
-                                              .arg(kMaxHeight));
+            throw EExpressionError(start,
+                                   QStringLiteral("expected at most %1 operations one inside the other, "
+                                                  "found more: split the expression")
+                                       .arg(kMaxHeight));
         return node;
     }
 
@@ -421,8 +423,7 @@ private:
         return token_ == TToken::Name && tokenText_.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
     }
 
-    std::unique_ptr<TNode> MakeNode(TOp op, std::unique_ptr<TNode> left,
-                                    std::unique_ptr<TNode> right = {})
+    std::unique_ptr<TNode> MakeNode(TOp op, std::unique_ptr<TNode> left, std::unique_ptr<TNode> right = {})
     {
         auto node = std::make_unique<TNode>();
         node->op = op;

@@ -316,7 +316,8 @@ private:
         while (NextChild()) {
             if (xml_.name() == QLatin1String("band")) {
                 if (report.bands.size() >= kMaxTemplateBands)
-                    Fail(QStringLiteral("more than %1 bands: a template holds at most %1").arg(kMaxTemplateBands));
+                    Fail(QStringLiteral("more than %1 bands: a template holds at most %1")
+                             .arg(kMaxTemplateBands));
                 report.bands.push_back(ReadBand());
             } else {
                 xml_.skipCurrentElement();

@@ -1,8 +1,8 @@
+#include "billing/report_run.h"
 #include "config/config.h"
 #include "data/read_only_statement.h"
 #include "data/report_queries.h"
 #include "reportengine/template_file.h"
-#include "billing/report_run.h"
 #include "util/quor_sql.h"
 
 #include "support/database_test.h"
@@ -10,8 +10,8 @@
 
 #include <QDir>
 #include <algorithm>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -192,7 +192,8 @@ TEST_P(ReportRun, RefusedStatementLeavesItsDataSetEmpty)
 // it was: on MariaDB DDL commits by itself, so a rollback alone would not have saved it.
 TEST_P(ReportRun, StatementsThatWriteAreRefused)
 {
-    Exec("INSERT INTO Holidays (HolidayDate, Holiday) VALUES (:day, 'New Year')", {{":day", QDate(2024, 1, 1)}});
+    Exec("INSERT INTO Holidays (HolidayDate, Holiday) VALUES (:day, 'New Year')",
+         {{":day", QDate(2024, 1, 1)}});
     const char* const statements[] = {
         "DROP TABLE Holidays",
         "DELETE FROM Holidays",
@@ -215,7 +216,8 @@ TEST_P(ReportRun, StatementsThatWriteAreRefused)
                 run.Prepare(ThisWeek());
                 ADD_FAILURE() << variable << " ran";
             } catch (const EStatementRefused& error) {
-                EXPECT_TRUE(error.Message().contains(QLatin1String(variable))) << error.Message().toStdString();
+                EXPECT_TRUE(error.Message().contains(QLatin1String(variable)))
+                    << error.Message().toStdString();
             }
             EXPECT_EQ(Column("SELECT Holiday FROM Holidays"), QStringList{"New Year"});
         }
@@ -337,11 +339,7 @@ TEST_P(ReportRun, ManagerSeesOwnDivisionOnly)
         std::optional<double> hours; // no value: refused
     };
     const TCase cases[] = {
-        {"", "", 2},
-        {"D2", "", 2},
-        {"", "E1", 2},
-        {"", "F2", std::nullopt},
-        {"D2", "F2", std::nullopt},
+        {"", "", 2}, {"D2", "", 2}, {"", "E1", 2}, {"", "F2", std::nullopt}, {"D2", "F2", std::nullopt},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.division) + " / " + c.employee);

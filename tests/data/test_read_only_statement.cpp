@@ -110,8 +110,8 @@ protected:
 TEST_P(ReadOnlyTransaction, DatabaseRefusesWritesAndTheConnectionWritesAfter)
 {
     Exec("INSERT INTO Holidays (Holiday) VALUES ('New Year')");
-    for (const char* write : {"DELETE FROM Holidays", "INSERT INTO Holidays (Holiday) VALUES ('x')",
-                              "DROP TABLE Holidays"}) {
+    for (const char* write :
+         {"DELETE FROM Holidays", "INSERT INTO Holidays (Holiday) VALUES ('x')", "DROP TABLE Holidays"}) {
         SCOPED_TRACE(write);
         bool ran = false;
         {

@@ -470,9 +470,9 @@ TEST_P(DataManagerWindow, ArchiveReadsTheDateInEveryShortFormat)
         int moved; // -1: refused
     };
     const TCase cases[] = {
-        {"M/d/yy", "11/9/26", 1},    {"dd.MM.yy", "09.11.26", 1}, {"d/M/yy", "9/11/26", 1},
+        {"M/d/yy", "11/9/26", 1},        {"dd.MM.yy", "09.11.26", 1},     {"d/M/yy", "9/11/26", 1},
         {"dd/MM/yyyy", "09/11/2026", 1}, {"yyyy-MM-dd", "2026-11-09", 1}, {"M/d/yy", "11/10/26", 2},
-        {"dd.MM.yy", "31.02.26", -1}, {"M/d/yy", "next week", -1}, {"dd/MM/yyyy", "", -1},
+        {"dd.MM.yy", "31.02.26", -1},    {"M/d/yy", "next week", -1},     {"dd/MM/yyyy", "", -1},
     };
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();

@@ -264,7 +264,8 @@ TEST_P(QbxmlLines, MissingColumnIsNamed)
 TEST_P(QbxmlLines, AmountThatIsNoNumberIsRefusedByRowAndColumn)
 {
     const auto add = [this](int day, const QVariant& hours, const QString& comments) {
-        Exec("INSERT INTO EmployeeTime (WorkDate, Hours, Comments, Invoice) VALUES (:date, :hours, :comments, 'AR')",
+        Exec("INSERT INTO EmployeeTime (WorkDate, Hours, Comments, Invoice) VALUES (:date, :hours, "
+             ":comments, 'AR')",
              {{":date", QDate(2024, 4, day)}, {":hours", hours}, {":comments", comments}});
     };
     add(1, 1.5, QStringLiteral("80.5"));
@@ -285,11 +286,12 @@ TEST_P(QbxmlLines, AmountThatIsNoNumberIsRefusedByRowAndColumn)
         SCOPED_TRACE(std::string(c.quantity) + " " + c.rate);
         const bool read = *c.expected == 0;
         QSqlQuery query(DM->Connection());
-        TRows rows = ::Open(query, QStringLiteral("SELECT Comments AS Customer, Invoice AS AR_Account, Invoice AS "
-                                                  "ItemName, Invoice AS Description, %1 AS Quantity, %2 AS Rate, "
-                                                  "WorkDate AS QBDate FROM EmployeeTime %3 ORDER BY WorkDate")
-                                       .arg(QLatin1String(c.quantity), QLatin1String(c.rate),
-                                            read ? QStringLiteral("WHERE Comments = '80.5'") : QString()));
+        TRows rows =
+            ::Open(query, QStringLiteral("SELECT Comments AS Customer, Invoice AS AR_Account, Invoice AS "
+                                         "ItemName, Invoice AS Description, %1 AS Quantity, %2 AS Rate, "
+                                         "WorkDate AS QBDate FROM EmployeeTime %3 ORDER BY WorkDate")
+                              .arg(QLatin1String(c.quantity), QLatin1String(c.rate),
+                                   read ? QStringLiteral("WHERE Comments = '80.5'") : QString()));
         try {
             const QList<TQbxmlLine> lines = ReadQbxmlLines(query);
             EXPECT_TRUE(read) << "read " << lines.size() << " lines";

@@ -216,7 +216,9 @@ TEST_F(ExpressionTest, CompileErrorsNamePositionAndExpectation)
 // reports really write still compiles and evaluates.
 TEST_F(ExpressionTest, DeepExpressionsAreCompileErrorsNotCrashes)
 {
-    const auto repeated = [](const char* piece, int times) { return QString::fromLatin1(piece).repeated(times); };
+    const auto repeated = [](const char* piece, int times) {
+        return QString::fromLatin1(piece).repeated(times);
+    };
     struct TDeepCase
     {
         const char* name;

@@ -346,8 +346,8 @@ TEST(ReportTemplateFile, SizeBeyondTheLimitsIsRefused)
         {"bands at the limit", kGoodStart + band.repeated(kMaxTemplateBands) + end, ""},
         {"one band too many", kGoodStart + band.repeated(kMaxTemplateBands + 1) + end, "bands"},
         {"objects at the limit",
-         kGoodStart + "<band kind=\"master-data\" height=\"5\">" + line.repeated(kMaxTemplateObjects) + "</band>" +
-             end,
+         kGoodStart + "<band kind=\"master-data\" height=\"5\">" + line.repeated(kMaxTemplateObjects) +
+             "</band>" + end,
          ""},
         {"one object too many",
          kGoodStart + "<band kind=\"master-data\" height=\"5\">" + line.repeated(kMaxTemplateObjects / 2) +

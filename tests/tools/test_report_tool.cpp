@@ -125,8 +125,8 @@ TEST_F(ReportTool, TemplateThatWritesIsRefused)
     for (const char* statement : {"DROP TABLE Holidays", "SELECT 1 FROM Holidays; DELETE FROM Holidays"}) {
         SCOPED_TRACE(statement);
         const ToolResult result =
-            RunTool(database + QStringList{"--template", WriteStatementTemplate(home_, statement), "--pdf",
-                                           "out.pdf"});
+            RunTool(database +
+                    QStringList{"--template", WriteStatementTemplate(home_, statement), "--pdf", "out.pdf"});
         EXPECT_EQ(result.exitCode, 3) << result.errors.toStdString();
         EXPECT_TRUE(result.errors.contains(QStringLiteral("was not run"))) << result.errors.toStdString();
         EXPECT_EQ(RunOnSqliteFile(home_.File(QStringLiteral("demo.db")), holidays).value, before);
@@ -140,15 +140,18 @@ TEST_F(ReportTool, ManagerIsKeptToOwnDivision)
     const QStringList database = DemoDatabase();
     const QString file = home_.File(QStringLiteral("demo.db"));
     const QString manager =
-        RunOnSqliteFile(file, "SELECT EmployeeID FROM Employees WHERE Level = 'M' ORDER BY EmployeeID").value.toString();
+        RunOnSqliteFile(file, "SELECT EmployeeID FROM Employees WHERE Level = 'M' ORDER BY EmployeeID")
+            .value.toString();
     ASSERT_FALSE(manager.isEmpty());
     const QString division =
-        RunOnSqliteFile(file, QStringLiteral("SELECT DivisionID FROM Employees WHERE EmployeeID = '%1'").arg(manager))
+        RunOnSqliteFile(
+            file, QStringLiteral("SELECT DivisionID FROM Employees WHERE EmployeeID = '%1'").arg(manager))
             .value.toString();
     const auto employeeWhere = [&](const char* test) {
-        return RunOnSqliteFile(file, QStringLiteral("SELECT EmployeeID FROM Employees WHERE DivisionID %1 '%2' AND "
-                                                    "EmployeeID <> '%3' ORDER BY EmployeeID")
-                                         .arg(QLatin1String(test), division, manager))
+        return RunOnSqliteFile(file,
+                               QStringLiteral("SELECT EmployeeID FROM Employees WHERE DivisionID %1 '%2' AND "
+                                              "EmployeeID <> '%3' ORDER BY EmployeeID")
+                                   .arg(QLatin1String(test), division, manager))
             .value.toString();
     };
     const QString colleague = employeeWhere("=");
@@ -160,12 +163,19 @@ TEST_F(ReportTool, ManagerIsKeptToOwnDivision)
     password.write(kDemoPassword);
     password.close();
     const QStringList asManager =
-        database + QStringList{"--template", WriteStatementTemplate(home_, "SELECT Hours FROM EmployeeTime"),
-                               "--login", manager, "--login-password-file", "password.txt", "--pdf", "out.pdf"};
+        database + QStringList{"--template",
+                               WriteStatementTemplate(home_, "SELECT Hours FROM EmployeeTime"),
+                               "--login",
+                               manager,
+                               "--login-password-file",
+                               "password.txt",
+                               "--pdf",
+                               "out.pdf"};
 
     const ToolResult refused = RunTool(asManager + QStringList{"--employee", other});
     EXPECT_NE(refused.exitCode, 0);
-    EXPECT_TRUE(refused.errors.contains(other) && refused.errors.contains(division)) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains(other) && refused.errors.contains(division))
+        << refused.errors.toStdString();
     EXPECT_FALSE(QFile::exists(home_.File(QStringLiteral("out.pdf"))));
 
     const ToolResult own = RunTool(asManager + QStringList{"--employee", colleague});
