@@ -1,5 +1,7 @@
 #include "billing/report_rows.h"
 
+#include "data/read_only_statement.h"
+
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -32,18 +34,20 @@ TValue IsoTextValue(const QString& text)
     return text;
 }
 
-// Rolls back whatever the statement did: the transaction is never committed.
+// A statement that is not one SELECT is refused before it runs; one that is runs where the database
+// refuses writes and is rolled back.
 void RunReadOnly(const QSqlDatabase& database, const QString& sql, const TParams& params, TReportTable& table)
 {
-    TTransaction readOnly(database);
+    const QString select = CheckReadOnlyStatement(database, sql);
+    TReadOnlyTransaction readOnly(database);
     QSqlQuery query(database);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     bool ok = false;
     if (params.isEmpty()) {
-        ok = query.exec(sql);
+        ok = query.exec(select);
     } else {
-        ok = query.prepare(sql);
+        ok = query.prepare(select);
         for (const auto& [name, value] : params)
             query.bindValue(name, value);
         ok = ok && query.exec();

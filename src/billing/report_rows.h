@@ -1,7 +1,7 @@
 #pragma once
 // Runs a report's own statement and keeps its rows as a report data set. The statements are the
-// template's, run as written; each runs in a transaction that is always rolled back, so a report
-// only ever reads, whatever its statement says.
+// template's, run as written once they are found to be one SELECT each; each runs in a read-only
+// transaction that is always rolled back, so a report only ever reads.
 
 #include "data/sql.h"
 #include "reportengine/report_data.h"
@@ -16,6 +16,7 @@ TValue ReportValueOf(const QVariant& value, bool isoTextDates);
 
 // Empties the table and fills it with the statement's rows. params are bound (":p1" of a detail
 // statement); without params the statement is run exactly as written, so a colon inside one of
-// its texts is not taken for a placeholder. Throws EDatabaseError; the table is then left empty.
+// its texts is not taken for a placeholder. Throws EStatementRefused for a statement that is not one
+// SELECT (it is not run), EDatabaseError when the database refuses it; the table is then left empty.
 void LoadReportRows(const QSqlDatabase& database, const QString& sql, const TParams& params,
                     TReportTable& table);

@@ -4,6 +4,7 @@
 #include "billing/report_statement.h"
 #include "config/localizer.h"
 #include "data/dialect.h"
+#include "data/read_only_statement.h"
 #include "data/report_queries.h"
 #include "data/sql.h"
 #include "reportengine/report_engine.h"
@@ -60,12 +61,15 @@ TReportRun::~TReportRun() = default;
 
 TPreparedReport TReportRun::Prepare(const TReportChoices& requested, const QDateTime& now)
 {
+    ReadStatements();
     return PrepareNarrowed(ChoicesAllowed(requested), QString(), now);
 }
 
 std::optional<TPreparedReport> TReportRun::Prepare(const TReportChoices& requested,
                                                    const TInvoiceStep& invoice, const QDateTime& now)
 {
+    // Before the invoice step: a statement refused must not leave rows stamped.
+    ReadStatements();
     const TReportChoices choices = ChoicesAllowed(requested);
     QString invoiceCondition;
     if (IsInvoiceReport()) {
@@ -86,15 +90,11 @@ bool TReportRun::IsInvoiceReport() const
 TPreparedReport TReportRun::PrepareNarrowed(const TReportChoices& choices, const QString& invoiceCondition,
                                             const QDateTime& now)
 {
-    statement_ = PrepareReportStatement(template_->Variable(QStringLiteral("SQL")), dialect_.Class,
-                                        config_.StartOfWeek);
-    statement_ = AddWhere(statement_, invoiceCondition);
+    statement_ = AddWhere(templateStatement_, invoiceCondition);
     filter_ = BuildReportFilter(statement_, choices, FilterContext());
     SetVariables(choices, now);
     statement_ = AddWhere(statement_, filter_.condition);
-    detailStatement_ = template_->Variable(QStringLiteral("SubSQL"));
-    if (!detailStatement_.isEmpty())
-        detailStatement_ = AddWhere(detailStatement_, invoiceCondition);
+    detailStatement_ = templateDetail_.isEmpty() ? QString() : AddWhere(templateDetail_, invoiceCondition);
     databaseErrors_.clear();
     OpenMaster();
     OpenDetail(QVariant(QMetaType(QMetaType::QString)));
@@ -111,11 +111,34 @@ TPreparedReport TReportRun::PrepareNarrowed(const TReportChoices& choices, const
     return PrepareReport(input);
 }
 
+void TReportRun::ReadStatements()
+{
+    const auto checked = [this](const char* variable, const QString& statement) {
+        if (statement.isEmpty())
+            return statement;
+        try {
+            return CheckReadOnlyStatement(database_, statement);
+        } catch (const EStatementRefused& error) {
+            throw EStatementRefused(TranslateMsg(QStringLiteral("The report's statement %1 was not run."))
+                                        .arg(QLatin1String(variable)) +
+                                    u' ' + error.Message());
+        }
+    };
+    templateStatement_ = checked("SQL", PrepareReportStatement(template_->Variable(QStringLiteral("SQL")),
+                                                               dialect_.Class, config_.StartOfWeek));
+    templateDetail_ = checked("SubSQL", template_->Variable(QStringLiteral("SubSQL")));
+}
+
 void TReportRun::RunAfterPrinting()
 {
     const QString statement = template_->Variable(QStringLiteral("varExecSQL"));
     if (statement.isEmpty())
         return;
+    // A template's statement that writes is the administrator's tool alone.
+    if (config_.SecurityLevel != u'A')
+        throw TError(TranslateMsg(
+            QStringLiteral("This report's statement after printing (varExecSQL) changes data and is run for "
+                           "administrators only: it was not run.")));
     QSqlQuery query(database_);
     // Run as written: no placeholders are looked for in the template's own statement.
     if (!query.exec(ReplaceTrueFalseWords(statement)))
@@ -155,8 +178,19 @@ void TReportRun::StampInvoice(const TReportChoices& choices, const QString& numb
 TReportChoices TReportRun::ChoicesAllowed(const TReportChoices& choices) const
 {
     TReportChoices allowed = choices;
-    if (config_.SecurityLevel != u'A' && config_.SecurityLevel != u'M')
+    if (config_.SecurityLevel != u'A' && config_.SecurityLevel != u'M') {
         allowed.employee = config_.LoginID;
+    } else if (config_.SecurityLevel == u'M') {
+        // A manager with a division sees that division: the filter takes the login's own division
+        // for the division choice, and an employee of another one is refused here.
+        const QString division = EmployeeDivisionOf(database_, config_.LoginID);
+        allowed.division = division;
+        if (!division.isEmpty() && !allowed.employee.isEmpty() &&
+            EmployeeDivisionOf(database_, allowed.employee) != division)
+            throw TError(TranslateMsg(QStringLiteral("Managers see the time of their own division only: "
+                                                     "employee %1 is not in division %2."))
+                             .arg(allowed.employee, division));
+    }
     return allowed;
 }
 

@@ -50,9 +50,13 @@ public:
     TReportRun(const TReportRun&) = delete;
     TReportRun& operator=(const TReportRun&) = delete;
 
-    // Prepares the report for the choices. A statement the database refuses is shown as a warning
+    // Prepares the report for the choices. The template's statements are refused before anything
+    // runs (EStatementRefused, naming the variable) unless each is one SELECT (or WITH ... SELECT);
+    // they then run read-only. A statement the database refuses is shown as a warning
     // and kept in DatabaseErrors(); the report is then prepared with that data set empty. Users at
-    // levels other than A and M see only their own time: their employee choice is their login.
+    // levels other than A and M see only their own time: their employee choice is their login. A
+    // manager (M) with a division sees that division: choosing an employee of another one throws
+    // TError.
     // Throws EReportError for a template mistake found while laying out, TError for an unknown status.
     TPreparedReport Prepare(const TReportChoices& choices,
                             const QDateTime& now = QDateTime::currentDateTime());
@@ -67,7 +71,8 @@ public:
 
     bool IsInvoiceReport() const;
 
-    // Runs the template's varExecSQL, once the report has been printed. Throws EDatabaseError.
+    // Runs the template's varExecSQL, once the report has been printed, for level A only (it may
+    // write anything); throws TError for other levels without running it. Throws EDatabaseError.
     void RunAfterPrinting();
 
     // What the last Prepare did.
@@ -86,6 +91,9 @@ private:
     // The invoice condition; no value when the user cancelled.
     std::optional<QString> RunInvoiceStep(const TReportChoices& choices, const TInvoiceStep& invoice);
     void StampInvoice(const TReportChoices& choices, const QString& number);
+    // The template's SQL (adapted to the database) and SubSQL, each checked to be one SELECT and
+    // cut after its last word. Throws EStatementRefused.
+    void ReadStatements();
     TReportChoices ChoicesAllowed(const TReportChoices& choices) const;
     TReportFilterContext FilterContext() const;
     void SetVariables(const TReportChoices& choices, const QDateTime& now);
@@ -98,6 +106,8 @@ private:
     const TConfig& config_;
     TDialect dialect_;
     std::shared_ptr<TReportTemplate> template_;
+    QString templateStatement_;
+    QString templateDetail_;
     QString statement_;
     QString detailStatement_;
     TReportFilter filter_;

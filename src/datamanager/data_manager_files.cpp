@@ -4,6 +4,7 @@
 #include "config/localizer.h"
 #include "config/secure.h"
 #include "data/data_module.h"
+#include "data/read_only_statement.h"
 #include "data/sql.h"
 #include "data/table_columns.h"
 #include "data/table_edits.h"
@@ -56,14 +57,27 @@ bool WritesRows(const QString& sql)
            text.contains(QLatin1String("DELETE"));
 }
 
-// The rows of a user's SELECT, read once from first to last.
-QSqlQuery RunUserSelect(const QString& sql)
+// Reads the rows of the SELECT in an SQL file once from first to last, with read. The file must
+// hold one SELECT, which runs read-only and is rolled back: a maintenance file picked by mistake
+// is refused before anything runs.
+template <typename TRead> auto ReadUserSelect(const QString& fileName, TRead read)
 {
+    const QString text = ReadSqlText(fileName);
+    QString select;
+    try {
+        select = CheckReadOnlyStatement(DM->Connection(), text);
+    } catch (const EStatementRefused& error) {
+        throw EStatementRefused(TranslateMsg(QStringLiteral("The SQL file was not run:")) + u' ' +
+                                QDir::toNativeSeparators(fileName) + QStringLiteral(". ") + error.Message());
+    }
+    TReadOnlyTransaction readOnly(DM->Connection());
     QSqlQuery query(DM->Connection());
     query.setForwardOnly(true);
-    if (!query.exec(sql))
+    if (!query.exec(select))
         throw EDatabaseError(query.lastError().text(), query.lastError());
-    return query;
+    auto result = read(query);
+    query.finish();
+    return result;
 }
 
 } // namespace
@@ -204,8 +218,9 @@ void TfrmTables::ExporttoQBXML1Click()
         QString request;
         {
             TBusyCursor busy;
-            QSqlQuery rows = RunUserSelect(ReadSqlText(sqlFile));
-            request = BuildQbxmlRequest(ReadQbxmlLines(rows), QDate::currentDate());
+            const QList<TQbxmlLine> lines =
+                ReadUserSelect(sqlFile, [](QSqlQuery& rows) { return ReadQbxmlLines(rows); });
+            request = BuildQbxmlRequest(lines, QDate::currentDate());
         }
         if (std::unique_ptr<TRequestProcessor> processor = RequestProcessor ? RequestProcessor() : nullptr)
             SendQbxmlRequestTo(*processor, request);
@@ -274,8 +289,10 @@ void TfrmTables::ExporttoIIS1Click()
         return;
     try {
         TBusyCursor busy;
-        QSqlQuery rows = RunUserSelect(ReadSqlText(sqlFile));
-        WriteIifFile(QDir(DataFolder()).filePath(QLatin1String(kIifFileName)), rows, ShortDateFormat());
+        ReadUserSelect(sqlFile, [](QSqlQuery& rows) {
+            return WriteIifFile(QDir(DataFolder()).filePath(QLatin1String(kIifFileName)), rows,
+                                ShortDateFormat());
+        });
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconWarning);
     }

@@ -20,6 +20,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <optional>
 
 namespace {
 
@@ -217,17 +218,34 @@ void TfrmTables::ArchiveOldTimeRecords1Click()
                         ShortDateFormat() + u')',
                     answer))
         return;
+    // Read as every date field reads a typed date: a two-digit year falls within fifty years of
+    // today, not in the 1900s, where it would move nothing without a word.
+    const std::optional<QDate> before = TypedDate(answer, ShortDateFormat(), QDate::currentDate());
+    if (!before) {
+        MsgBox(QStringLiteral("\"%1\" ").arg(answer.trimmed()) +
+                   TranslateMsg(QStringLiteral("is not a date in the form")) + u' ' + ShortDateFormat() +
+                   QStringLiteral(". ") + TranslateMsg(QStringLiteral("No records were moved.")),
+               mbOK | mbIconWarning);
+        return;
+    }
     try {
-        const QDate before = QDate::fromString(answer.trimmed(), ShortDateFormat());
-        if (!before.isValid())
-            throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(answer.trimmed()));
-        TBusyCursor busy;
-        ArchiveTimeRecords(*DM, before);
+        int moved = 0;
+        {
+            TBusyCursor busy;
+            moved = ArchiveTimeRecords(*DM, *before);
+        }
+        if (TRecordCursor* cursor = ActiveCursor())
+            cursor->Refresh();
+        MsgBox(TranslateMsg(QStringLiteral("Time records moved to the archive:")) + u' ' +
+                   QString::number(moved) + QStringLiteral(" (") +
+                   TranslateMsg(QStringLiteral("dated before")) + u' ' + ShortDateText(*before) +
+                   QStringLiteral(")."),
+               mbOK | mbIconInformation);
     } catch (const TError& error) {
+        if (TRecordCursor* cursor = ActiveCursor())
+            cursor->Refresh();
         MsgBox(error.Message(), mbOK | mbIconWarning);
     }
-    if (TRecordCursor* cursor = ActiveCursor())
-        cursor->Refresh();
 }
 
 // The grid must show the archive itself: its ID column names the rows to move back. Another table's
@@ -253,10 +271,16 @@ void TfrmTables::UnarchiveSelectedTimeRecords1Click()
     for (int row : DBGrid1->CheckedRows())
         ids << DBGrid1->Model()->record(row).value(idColumn);
     try {
-        TBusyCursor busy;
-        UnarchiveTimeRecords(*DM, ids);
+        int moved = 0;
+        {
+            TBusyCursor busy;
+            moved = UnarchiveTimeRecords(*DM, ids);
+        }
         DBGrid1->UncheckAll();
         DBGrid1->Refresh();
+        MsgBox(TranslateMsg(QStringLiteral("Time records moved back from the archive:")) + u' ' +
+                   QString::number(moved) + u'.',
+               mbOK | mbIconInformation);
     } catch (const TError& error) {
         DBGrid1->Refresh();
         MsgBox(error.Message(), mbOK | mbIconWarning);

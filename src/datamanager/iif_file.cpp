@@ -3,6 +3,7 @@
 #include "data/sql.h"
 #include "datamanager/export_file.h"
 #include "util/errors.h"
+#include "util/quor_strings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,6 +17,14 @@
 namespace {
 
 constexpr int kIifColumns = 4;
+constexpr QChar kSeparator = u'|';
+
+// A value never splits its line or its row: line breaks (a lone CR too, which readers also take
+// for one) and the separator become spaces, as the CSV export writes line breaks.
+QString FieldText(const QString& value)
+{
+    return LineBreaksToSpaces(value).replace(QChar(u'\r'), QChar(u' ')).replace(kSeparator, QChar(u' '));
+}
 
 // Dates come as dates from most drivers and as text from SQLite.
 QDate DateOf(const QVariant& value)
@@ -39,8 +48,8 @@ QString IifLine(const QSqlQuery& query, const QString& shortDateFormat, int row)
                          .arg(query.value(0).toString()));
     QStringList values{QLocale().toString(date, shortDateFormat)};
     for (int column = 1; column < kIifColumns; ++column)
-        values << query.value(column).toString();
-    return values.join(QChar(u'|'));
+        values << FieldText(query.value(column).toString());
+    return values.join(kSeparator);
 }
 
 } // namespace

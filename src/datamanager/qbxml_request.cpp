@@ -3,6 +3,7 @@
 #include "data/sql.h"
 #include "datamanager/export_file.h"
 #include "util/errors.h"
+#include "util/quor_time.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -47,15 +48,38 @@ QString DateText(const QVariant& value)
     return value.toString();
 }
 
-TQbxmlLine LineOf(const QSqlQuery& query, const TQbxmlColumns& columns)
+// A number column's value. A NULL or a text that is no number is refused with its row and column:
+// taken for 0 it would bill nothing without a word.
+double NumberOf(const QVariant& value, int row, const char* column)
+{
+    if (!value.isValid() || value.isNull())
+        throw TError(
+            QStringLiteral("Row %1: the column %2 is empty (NULL); the invoice export needs a number "
+                           "there. Nothing was exported.")
+                .arg(row)
+                .arg(QLatin1String(column)));
+    if (IsNumberMetaType(value.typeId()))
+        return value.toDouble();
+    // Decimal columns come as text from some drivers, always with a point.
+    try {
+        return DotTextToFloat(value.toString().trimmed());
+    } catch (const EConvertError&) {
+        throw TError(QStringLiteral("Row %1: the column %2 holds \"%3\", which is not a number. Nothing was "
+                                    "exported.")
+                         .arg(row)
+                         .arg(QLatin1String(column), value.toString()));
+    }
+}
+
+TQbxmlLine LineOf(const QSqlQuery& query, const TQbxmlColumns& columns, int row)
 {
     TQbxmlLine line;
     line.Customer = query.value(columns.Customer).toString();
     line.ARAccount = query.value(columns.ARAccount).toString();
     line.ItemName = query.value(columns.ItemName).toString();
     line.Description = query.value(columns.Description).toString();
-    line.Quantity = query.value(columns.Quantity).toDouble();
-    line.Rate = query.value(columns.Rate).toDouble();
+    line.Quantity = NumberOf(query.value(columns.Quantity), row, "Quantity");
+    line.Rate = NumberOf(query.value(columns.Rate), row, "Rate");
     line.QBDate = DateText(query.value(columns.QBDate));
     return line;
 }
@@ -111,7 +135,7 @@ QList<TQbxmlLine> ReadQbxmlLines(QSqlQuery& query)
         query.seek(QSql::BeforeFirstRow);
     QList<TQbxmlLine> lines;
     while (query.next())
-        lines << LineOf(query, columns);
+        lines << LineOf(query, columns, static_cast<int>(lines.size()) + 1);
     if (query.lastError().isValid())
         throw EDatabaseError(query.lastError().text(), query.lastError());
     return lines;

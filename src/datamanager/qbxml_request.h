@@ -30,7 +30,8 @@ struct TQbxmlLine
 
 // The lines of an executed SELECT, read from its first row to its last by the column names Customer,
 // AR_Account, ItemName, Description, Quantity, Rate and QBDate, in any letter case. Throws TError
-// naming a column the result lacks, or EDatabaseError when the database fails mid-way.
+// naming a column the result lacks, or the row and column of a Quantity or Rate that is NULL or no
+// number; EDatabaseError when the database fails mid-way.
 QList<TQbxmlLine> ReadQbxmlLines(QSqlQuery& query);
 
 // The request document, one text without line breaks: one InvoiceAddRq per run of rows of one

@@ -1,5 +1,7 @@
 #include "reportengine/expression.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace expression_detail {
@@ -37,6 +39,9 @@ struct TNode
     int index = 0; // slot, system value or aggregate index
     const TUserFunction* function = nullptr;
     std::vector<std::unique_ptr<TNode>> children;
+    // The longest path from this node to a leaf, counting both ends: evaluating and freeing the tree
+    // go this deep into the stack.
+    int height = 1;
 };
 
 } // namespace expression_detail
@@ -224,6 +229,12 @@ public:
         Next();
     }
 
+    // Parsing goes one level deeper into the stack for every nested parenthesis, argument list, sign
+    // and "not"; evaluating and freeing the tree for every operation on the longest path. Bounded
+    // well below what the stack holds, so a template cannot crash the program.
+    static constexpr int kMaxNesting = 200;
+    static constexpr int kMaxHeight = 2000;
+
     std::unique_ptr<TNode> ParseWhole()
     {
         auto root = ParseOr();
@@ -244,6 +255,43 @@ private:
     double tokenNumber_ = 0;
     bool insideAggregate_ = false;
     std::vector<int> aggregateSlots_;
+    int nesting_ = 0;
+
+    // One nesting level while it lives.
+    class TNested
+    {
+    public:
+        explicit TNested(TParser& parser) : parser_(parser)
+        {
+            if (++parser_.nesting_ > kMaxNesting)
+                throw EExpressionError(
+                    parser_.tokenStart_,
+                    QStringLiteral("expected at most %1 nested parentheses, function calls, "
+                                   "signs and \"not\", found more")
+                        .arg(kMaxNesting));
+        }
+        ~TNested() { --parser_.nesting_; }
+        TNested(const TNested&) = delete;
+        TNested& operator=(const TNested&) = delete;
+
+    private:
+        TParser& parser_;
+    };
+
+    // Sets the node's height from its children's; refuses a tree deeper than kMaxHeight.
+    std::unique_ptr<TNode> Measured(std::unique_ptr<TNode> node, int start) const
+    {
+        int height = 0;
+        for (const auto& child : node->children)
+            height = std::max(height, child->height);
+        node->height = height + 1;
+        if (node->height > kMaxHeight)
+            throw EExpressionError(start,
+                                   QStringLiteral("expected at most %1 operations one inside the other, "
+                                                  "found more: split the expression")
+                                       .arg(kMaxHeight));
+        return node;
+    }
 
     [[noreturn]] void Fail(const QString& expected) const
     {
@@ -375,15 +423,14 @@ private:
         return token_ == TToken::Name && tokenText_.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
     }
 
-    static std::unique_ptr<TNode> MakeNode(TOp op, std::unique_ptr<TNode> left,
-                                           std::unique_ptr<TNode> right = {})
+    std::unique_ptr<TNode> MakeNode(TOp op, std::unique_ptr<TNode> left, std::unique_ptr<TNode> right = {})
     {
         auto node = std::make_unique<TNode>();
         node->op = op;
         node->children.push_back(std::move(left));
         if (right)
             node->children.push_back(std::move(right));
-        return node;
+        return Measured(std::move(node), tokenStart_);
     }
 
     std::unique_ptr<TNode> ParseOr()
@@ -409,6 +456,7 @@ private:
     std::unique_ptr<TNode> ParseNot()
     {
         if (AtKeyword("not")) {
+            const TNested nested(*this);
             Next();
             return MakeNode(TOp::Not, ParseNot());
         }
@@ -467,6 +515,7 @@ private:
     std::unique_ptr<TNode> ParseUnary()
     {
         if (AtOperator("-")) {
+            const TNested nested(*this);
             Next();
             return MakeNode(TOp::Negate, ParseUnary());
         }
@@ -494,6 +543,7 @@ private:
             return node;
         }
         case TToken::LeftParen: {
+            const TNested nested(*this);
             Next();
             auto inner = ParseOr();
             Expect(TToken::RightParen, QStringLiteral("')'"));
@@ -580,6 +630,7 @@ private:
 
     std::vector<std::unique_ptr<TNode>> ParseArguments()
     {
+        const TNested nested(*this);
         std::vector<std::unique_ptr<TNode>> arguments;
         Next(); // the opening parenthesis
         if (token_ == TToken::RightParen) {
@@ -616,7 +667,7 @@ private:
             node->op = TOp::If;
             node->children = ParseArguments();
             CheckCount(name, start, node->children.size(), 3, 3);
-            return node;
+            return Measured(std::move(node), start);
         }
         node->function = functions_.Find(name);
         if (!node->function)
@@ -625,7 +676,7 @@ private:
         node->children = ParseArguments();
         CheckCount(name, start, node->children.size(), node->function->minArguments,
                    node->function->maxArguments);
-        return node;
+        return Measured(std::move(node), start);
     }
 
     std::unique_ptr<TNode> ParseAggregate(TAggregateKind kind, const QString& name, int start)
@@ -642,7 +693,7 @@ private:
         CheckCount(name, start, node->children.size(), wanted, wanted);
         node->index = int(aggregates_.size());
         aggregates_.push_back({kind, wanted ? node->children.front().get() : nullptr, aggregateSlots_});
-        return node;
+        return Measured(std::move(node), start);
     }
 };
 

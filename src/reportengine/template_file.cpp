@@ -117,6 +117,7 @@ public:
 private:
     QXmlStreamReader xml_;
     QString sourceName_;
+    size_t objects_ = 0;
 
     [[noreturn]] void Fail(const QString& what) const
     {
@@ -313,10 +314,14 @@ private:
     void ReadBands(TReportTemplate& report)
     {
         while (NextChild()) {
-            if (xml_.name() == QLatin1String("band"))
+            if (xml_.name() == QLatin1String("band")) {
+                if (report.bands.size() >= kMaxTemplateBands)
+                    Fail(QStringLiteral("more than %1 bands: a template holds at most %1")
+                             .arg(kMaxTemplateBands));
                 report.bands.push_back(ReadBand());
-            else
+            } else {
                 xml_.skipCurrentElement();
+            }
         }
     }
 
@@ -344,6 +349,9 @@ private:
 
     void ReadObject(TBand& band)
     {
+        if (++objects_ > kMaxTemplateObjects)
+            Fail(QStringLiteral("more than %1 objects: a template holds at most %1 in all its bands")
+                     .arg(kMaxTemplateObjects));
         auto name = xml_.name();
         if (name == QLatin1String("text"))
             band.objects.emplace_back(ReadText());
@@ -670,6 +678,12 @@ TTemplateFileError::TTemplateFileError(const QString& message, qint64 line, qint
 
 TReportTemplate ParseReportTemplate(const QByteArray& xml, const QString& sourceName)
 {
+    if (xml.size() > kMaxTemplateBytes)
+        throw TTemplateFileError(
+            (sourceName.isEmpty() ? QString() : sourceName + QStringLiteral(", ")) +
+                QStringLiteral("the file is larger than %1 MB: a template holds at most that")
+                    .arg(kMaxTemplateBytes / (1024 * 1024)),
+            0, 0);
     return TTemplateReader(xml, sourceName).Read();
 }
 

@@ -21,7 +21,14 @@ private:
     qint64 column_;
 };
 
+// What a template may hold, so that a damaged or hostile file is refused with a message instead of
+// taking minutes and gigabytes to lay out. Far above what any report needs.
+inline constexpr qsizetype kMaxTemplateBytes = 64 * 1024 * 1024;
+inline constexpr size_t kMaxTemplateBands = 1000;
+inline constexpr size_t kMaxTemplateObjects = 20000;
+
 // Parses a template from the file's bytes; sourceName (the file name) prefixes the error message.
+// A file beyond the limits above is refused with TTemplateFileError.
 TReportTemplate ParseReportTemplate(const QByteArray& xml, const QString& sourceName = QString());
 QByteArray SerializeReportTemplate(const TReportTemplate& report);
 

@@ -1,7 +1,8 @@
+#include "billing/report_run.h"
 #include "config/config.h"
+#include "data/read_only_statement.h"
 #include "data/report_queries.h"
 #include "reportengine/template_file.h"
-#include "billing/report_run.h"
 #include "util/quor_sql.h"
 
 #include "support/database_test.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -186,12 +188,84 @@ TEST_P(ReportRun, RefusedStatementLeavesItsDataSetEmpty)
     EXPECT_EQ(run.DetailData().RowCount(), 1);
 }
 
-TEST_P(ReportRun, ReportStatementChangesNothing)
+// Statements that write are refused before they run, in either data set, and leave the table as
+// it was: on MariaDB DDL commits by itself, so a rollback alone would not have saved it.
+TEST_P(ReportRun, StatementsThatWriteAreRefused)
 {
-    Exec("INSERT INTO Clients (ClientID) VALUES ('C1')");
-    TReportRun run(DM->Connection(), *Config, WriteTemplate({{"SQL", "DELETE FROM Clients"}}));
-    run.Prepare(ThisWeek());
-    EXPECT_EQ(Column("SELECT ClientID FROM Clients"), QStringList{"C1"});
+    Exec("INSERT INTO Holidays (HolidayDate, Holiday) VALUES (:day, 'New Year')",
+         {{":day", QDate(2024, 1, 1)}});
+    const char* const statements[] = {
+        "DROP TABLE Holidays",
+        "DELETE FROM Holidays",
+        "SELECT 1 FROM Holidays; DROP TABLE Holidays",
+        "SELECT Holiday FROM Holidays;\nDELETE FROM Holidays",
+        "WITH gone AS (DELETE FROM Holidays RETURNING Holiday) SELECT Holiday FROM gone",
+        "SELECT Holiday INTO Kept FROM Holidays",
+        "UPDATE Holidays SET Holiday = 'x'",
+        "/* a report */ TRUNCATE TABLE Holidays",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        for (const char* variable : {"SQL", "SubSQL"}) {
+            TRecordingPrompter prompter;
+            QList<std::pair<QString, QString>> variables = {{variable, QString::fromUtf8(statement)}};
+            if (QLatin1String(variable) == QLatin1String("SubSQL"))
+                variables.append(std::pair<QString, QString>("SQL", "SELECT Holiday FROM Holidays"));
+            TReportRun run(DM->Connection(), *Config, WriteTemplate(variables));
+            try {
+                run.Prepare(ThisWeek());
+                ADD_FAILURE() << variable << " ran";
+            } catch (const EStatementRefused& error) {
+                EXPECT_TRUE(error.Message().contains(QLatin1String(variable)))
+                    << error.Message().toStdString();
+            }
+            EXPECT_EQ(Column("SELECT Holiday FROM Holidays"), QStringList{"New Year"});
+        }
+    }
+}
+
+// An invoice report whose statement is refused stamps nothing.
+TEST_P(ReportRun, RefusedInvoiceReportStampsNothing)
+{
+    AddTime(QStringLiteral("E1"), kFrom, 2);
+    TRecordingPrompter prompter;
+    TReportRun run(DM->Connection(), *Config,
+                   WriteTemplate({{"SQL", "SELECT Hours FROM EmployeeTime; DELETE FROM EmployeeTime"},
+                                  {"Invoice", "true"}}));
+    TInvoiceStep invoice;
+    invoice.number = QStringLiteral("INV1");
+    EXPECT_THROW(run.Prepare(ThisWeek(), invoice), EStatementRefused);
+    EXPECT_TRUE(prompter.Inputs().isEmpty());
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM EmployeeTime WHERE Invoice IS NULL"), QStringList{"1"});
+}
+
+// What reports are written with still runs, and the filter lands in the statement, not after a
+// closing semicolon or inside a closing comment.
+TEST_P(ReportRun, OrdinaryStatementsRunNarrowed)
+{
+    AddTime(QStringLiteral("E1"), kFrom, 2, QStringLiteral("drop table; 'delete'"));
+    AddTime(QStringLiteral("E2"), kFrom, 3);
+    const char* const statements[] = {
+        "SELECT Hours FROM EmployeeTime",
+        "select Hours from EmployeeTime;",
+        "SELECT Hours FROM EmployeeTime -- the employee's hours",
+        "SELECT Hours FROM EmployeeTime; -- done\n",
+        "/* hours */ SELECT Hours FROM EmployeeTime WHERE Comments <> 'update; delete'",
+        "SELECT t.Hours FROM EmployeeTime t ORDER BY t.Hours",
+        "WITH h AS (SELECT EmployeeID, WorkDate, Hours FROM EmployeeTime) SELECT Hours FROM h",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        TRecordingPrompter prompter;
+        TReportRun run(DM->Connection(), *Config, WriteTemplate({{"SQL", QString::fromUtf8(statement)}}));
+        TReportChoices choices = ThisWeek();
+        choices.employee = QStringLiteral("E2");
+        run.Prepare(choices);
+        EXPECT_TRUE(run.DatabaseErrors().isEmpty()) << run.DatabaseErrors().join('\n').toStdString() << "\n"
+                                                    << run.Statement().toStdString();
+        ASSERT_EQ(run.MasterData().RowCount(), 1) << run.Statement().toStdString();
+        EXPECT_DOUBLE_EQ(run.MasterData().Value(0, 0).ToNumber(), 3);
+    }
 }
 
 TEST_P(ReportRun, SetParamReopensTheDetail)
@@ -226,6 +300,66 @@ TEST_P(ReportRun, ExecSqlRunsAfterPrinting)
     EXPECT_EQ(Column("SELECT Approved FROM EmployeeTime"), QStringList{"0"});
     run.RunAfterPrinting();
     EXPECT_EQ(Column("SELECT Approved FROM EmployeeTime"), QStringList{"1"});
+}
+
+// The statement after printing may write anything: it runs for administrators alone.
+TEST_P(ReportRun, ExecSqlIsTheAdministratorsOnly)
+{
+    AddTime(QStringLiteral("E1"), kFrom, 2);
+    for (const QChar level : {u'M', u'T', u'U'}) {
+        SCOPED_TRACE(QString(level).toStdString());
+        Config->LoginID = QStringLiteral("E1");
+        Config->SecurityLevel = level;
+        TReportRun run(DM->Connection(), *Config,
+                       WriteTemplate({{"SQL", "SELECT Hours FROM EmployeeTime"},
+                                      {"varExecSQL", "UPDATE EmployeeTime SET Approved = 1"}}));
+        run.Prepare(ThisWeek());
+        EXPECT_THROW(run.RunAfterPrinting(), TError);
+        EXPECT_EQ(Column("SELECT Approved FROM EmployeeTime"), QStringList{"0"});
+    }
+}
+
+// A manager sees his own division, whatever he asks for: the division choice is his, and an
+// employee of another division is refused.
+TEST_P(ReportRun, ManagerSeesOwnDivisionOnly)
+{
+    Exec("INSERT INTO Divisions (DivisionID) VALUES ('D2')");
+    AddEmployee(QStringLiteral("M1"), QStringLiteral("D1"));
+    AddEmployee(QStringLiteral("F2"), QStringLiteral("D2"));
+    AddTime(QStringLiteral("E1"), kFrom, 2);
+    AddTime(QStringLiteral("F2"), kFrom, 5);
+    Config->LoginID = QStringLiteral("M1");
+    Config->SecurityLevel = u'M';
+    const QString file = WriteTemplate({{"SQL", "SELECT Hours FROM EmployeeTime"}});
+
+    struct TCase
+    {
+        const char* division;
+        const char* employee;
+        std::optional<double> hours; // no value: refused
+    };
+    const TCase cases[] = {
+        {"", "", 2}, {"D2", "", 2}, {"", "E1", 2}, {"", "F2", std::nullopt}, {"D2", "F2", std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.division) + " / " + c.employee);
+        TReportRun run(DM->Connection(), *Config, file);
+        TReportChoices choices = ThisWeek();
+        choices.division = QString::fromLatin1(c.division);
+        choices.employee = QString::fromLatin1(c.employee);
+        if (!c.hours) {
+            try {
+                run.Prepare(choices);
+                ADD_FAILURE() << "ran: " << run.Statement().toStdString();
+            } catch (const TError& error) {
+                EXPECT_TRUE(error.Message().contains(QLatin1String("F2"))) << error.Message().toStdString();
+            }
+            continue;
+        }
+        run.Prepare(choices);
+        ASSERT_EQ(run.MasterData().RowCount(), 1) << run.Statement().toStdString();
+        EXPECT_DOUBLE_EQ(run.MasterData().Value(0, 0).ToNumber(), *c.hours);
+    }
 }
 
 TALLYHOUR_DATABASE_TESTS(ReportRun);

@@ -492,10 +492,10 @@ TEST_P(DataManagerWindow, ArchivingMovesOlderRecordsAndUnarchivingBringsCheckedO
     SetShortDateFormat("dd/MM/yyyy");
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
-    prompter.AnswerText("2026-11-05").AnswerButton(idOK); // not the user's format: refused, nothing moves
+    prompter.AnswerText("31/11/2026").AnswerButton(idOK); // no such day: refused, nothing moves
     window->Action("ArchiveOldTimeRecords1")->trigger();
     EXPECT_EQ(Count("EmployeeTimeArchive"), 0);
-    prompter.AnswerText("09/11/2026");
+    prompter.AnswerText("09/11/2026").AnswerButton(idOK);
     window->Action("ArchiveOldTimeRecords1")->trigger();
     EXPECT_EQ(Count("EmployeeTime"), 1);
     EXPECT_EQ(Stored("SELECT Invoice FROM EmployeeTimeArchive WHERE Approved = 1").toString(), "INV1");
@@ -504,13 +504,55 @@ TEST_P(DataManagerWindow, ArchivingMovesOlderRecordsAndUnarchivingBringsCheckedO
 
     ShowTable(kEmployeeTimeArchive);
     window->DBGrid1->SetChecked(0, true);
-    prompter.AnswerButton(idYes);
+    prompter.AnswerButton(idYes).AnswerButton(idOK);
     window->Action("UnarchiveSelectedTimeRecords1")->trigger();
     EXPECT_EQ(Count("EmployeeTimeArchive"), 0);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM EmployeeTime WHERE Approved = 1 AND Invoice = 'INV1' AND BillingType = 2")
                   .toInt(),
               1);
-    EXPECT_EQ(prompter.MessageTexts().size(), 2); // the refused date, the question
+    // The refused date, the count archived, the question, the count brought back.
+    const QStringList messages = prompter.MessageTexts();
+    ASSERT_EQ(messages.size(), 4) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].contains("31/11/2026")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(": 1 (")) << messages[1].toStdString();
+    EXPECT_TRUE(messages[3].endsWith(": 1.")) << messages[3].toStdString();
+}
+
+// The answer is read as a date field reads it, in the user's format: a two-digit year is this
+// century's, not the 1900s' (where nothing would move), and text that is no date moves nothing.
+TEST_P(DataManagerWindow, ArchiveReadsTheDateInEveryShortFormat)
+{
+    struct TCase
+    {
+        const char* format;
+        const char* answer;
+        int moved; // -1: refused
+    };
+    const TCase cases[] = {
+        {"M/d/yy", "11/9/26", 1},        {"dd.MM.yy", "09.11.26", 1},     {"d/M/yy", "9/11/26", 1},
+        {"dd/MM/yyyy", "09/11/2026", 1}, {"yyyy-MM-dd", "2026-11-09", 1}, {"M/d/yy", "11/10/26", 2},
+        {"dd.MM.yy", "31.02.26", -1},    {"M/d/yy", "next week", -1},     {"dd/MM/yyyy", "", -1},
+    };
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.answer);
+        Exec("DELETE FROM EmployeeTimeArchive");
+        Exec("DELETE FROM EmployeeTime");
+        AddTime("2026-11-02", false, "");
+        AddTime("2026-11-09", false, "");
+        SetShortDateFormat(QString::fromLatin1(c.format));
+        prompter.AnswerText(QString::fromLatin1(c.answer)).AnswerButton(idOK);
+        const qsizetype shown = prompter.MessageTexts().size();
+        window->Action("ArchiveOldTimeRecords1")->trigger();
+        EXPECT_EQ(Count("EmployeeTimeArchive"), std::max(c.moved, 0));
+        ASSERT_EQ(prompter.MessageTexts().size(), shown + 1);
+        const QString message = prompter.MessageTexts().constLast();
+        if (c.moved < 0)
+            EXPECT_TRUE(message.contains(QString::fromLatin1(c.format))) << message.toStdString();
+        else
+            EXPECT_TRUE(message.contains(QStringLiteral(": %1 (").arg(c.moved))) << message.toStdString();
+    }
 }
 
 TEST_P(DataManagerWindow, UnarchiveRefusesAnotherTableThanTheArchive)
@@ -620,6 +662,41 @@ TEST_P(DataManagerWindow, TheQbxmlRequestIsSentWhereAProcessorExistsElseSaved)
     window->Action("ExporttoQBXML1")->trigger();
     EXPECT_TRUE(FileBytes(saved).contains("<Amount>120.00</Amount>"));
     EXPECT_EQ(prompter.MessageTexts().size(), 1);
+}
+
+// The accounting exports read: a file that is not one SELECT is refused before it runs, with a
+// message that says so, and changes nothing.
+TEST_P(DataManagerWindow, AccountingExportsRefuseStatementsThatWrite)
+{
+    Exec("INSERT INTO Holidays (Holiday) VALUES ('New Year')");
+    const char* const statements[] = {
+        "UPDATE Clients SET Active = 0",
+        "DELETE FROM Holidays",
+        "SELECT ClientID FROM Clients; DELETE FROM Holidays",
+        "DROP TABLE Holidays",
+    };
+    TRecordingPrompter prompter;
+    TfrmTables* window = OpenWindow();
+    QStringList calls;
+    window->RequestProcessor = [&calls] { return std::make_unique<TRecordingProcessor>(calls); };
+    const QString iif = QDir(Config->DataPath).filePath("quickbooks.iff");
+    for (const char* statement : statements) {
+        for (const char* command : {"ExporttoIIS1", "ExporttoQBXML1"}) {
+            SCOPED_TRACE(std::string(command) + ": " + statement);
+            files_ = {WriteFile("maintenance.sql", QString::fromLatin1(statement))};
+            prompter.AnswerButton(idOK);
+            const qsizetype shown = prompter.MessageTexts().size();
+            window->Action(command)->trigger();
+            ASSERT_EQ(prompter.MessageTexts().size(), shown + 1);
+            const QString message = prompter.MessageTexts().constLast();
+            EXPECT_TRUE(message.contains("was not run") && message.contains("maintenance.sql"))
+                << message.toStdString();
+            EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE Active = 1").toInt(), 2);
+            EXPECT_EQ(Count("Holidays"), 1);
+        }
+    }
+    EXPECT_TRUE(calls.isEmpty()) << calls.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(iif));
 }
 
 // The data manager opens only for the manager levels; its SQL files run as written, so they

@@ -43,6 +43,23 @@ TEST_P(IifFile, OneLinePerRowBetweenBeginAndEnd)
                         .toUtf8());
 }
 
+// A value holding the separator and line breaks of every kind stays in its field on its line.
+TEST_P(IifFile, SeparatorsAndLineBreaksInValuesBecomeSpaces)
+{
+    Exec("INSERT INTO EmployeeTime (WorkDate, Invoice, Comments, BillingType) VALUES (:d, 'A|B', :c, 1)",
+         {{":d", QDate(2024, 4, 1)}, {":c", QStringLiteral("rush|night\r\nsecond\nthird\rfourth")}});
+
+    const QByteArray file = Written(
+        "SELECT WorkDate, Invoice, Comments, BillingType FROM EmployeeTime ORDER BY ID", "MM/dd/yyyy", 1);
+
+    const QList<QByteArray> lines = file.split('\n');
+    ASSERT_EQ(lines.size(), 4) << file.toStdString(); // three lines and the empty rest after the last
+    EXPECT_EQ(lines[1].split('|').size(), 4) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("04/01/2024|A B|rush night")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("second") && lines[1].contains("fourth")) << lines[1].toStdString();
+    EXPECT_EQ(lines[1].count('\r'), 1) << lines[1].toStdString(); // only the line's own end
+}
+
 TEST_P(IifFile, EmptyResultGivesOnlyTheFrame)
 {
     EXPECT_EQ(Written("SELECT WorkDate, Invoice, Comments, BillingType FROM EmployeeTime", "dd.MM.yy", 0),

@@ -260,6 +260,51 @@ TEST_P(QbxmlLines, MissingColumnIsNamed)
     }
 }
 
+// A Quantity or Rate that is NULL or no number would bill 0.00: refused, naming its row and column.
+TEST_P(QbxmlLines, AmountThatIsNoNumberIsRefusedByRowAndColumn)
+{
+    const auto add = [this](int day, const QVariant& hours, const QString& comments) {
+        Exec("INSERT INTO EmployeeTime (WorkDate, Hours, Comments, Invoice) VALUES (:date, :hours, "
+             ":comments, 'AR')",
+             {{":date", QDate(2024, 4, day)}, {":hours", hours}, {":comments", comments}});
+    };
+    add(1, 1.5, QStringLiteral("80.5"));
+    add(2, QVariant(QMetaType(QMetaType::Double)), QStringLiteral("eighty"));
+    struct TCase
+    {
+        const char* quantity;
+        const char* rate;
+        const char* expected; // empty: read
+    };
+    const TCase cases[] = {
+        {"Hours", "2", "Row 2: the column Quantity is empty"},
+        {"2", "Comments", "Row 2: the column Rate holds \"eighty\""},
+        {"2", "Invoice", "Row 1: the column Rate holds \"AR"},
+        {"2", "Comments", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + " " + c.rate);
+        const bool read = *c.expected == 0;
+        QSqlQuery query(DM->Connection());
+        TRows rows =
+            ::Open(query, QStringLiteral("SELECT Comments AS Customer, Invoice AS AR_Account, Invoice AS "
+                                         "ItemName, Invoice AS Description, %1 AS Quantity, %2 AS Rate, "
+                                         "WorkDate AS QBDate FROM EmployeeTime %3 ORDER BY WorkDate")
+                              .arg(QLatin1String(c.quantity), QLatin1String(c.rate),
+                                   read ? QStringLiteral("WHERE Comments = '80.5'") : QString()));
+        try {
+            const QList<TQbxmlLine> lines = ReadQbxmlLines(query);
+            EXPECT_TRUE(read) << "read " << lines.size() << " lines";
+            if (read) {
+                ASSERT_EQ(lines.size(), 1);
+                EXPECT_EQ(lines[0].Rate, 80.5);
+            }
+        } catch (const TError& error) {
+            EXPECT_TRUE(error.Message().startsWith(QLatin1String(c.expected))) << error.what();
+        }
+    }
+}
+
 } // namespace
 
 TALLYHOUR_DATABASE_TESTS(QbxmlLines);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <optional>
 #include <ostream>
 
 // Readable values in failure messages.
@@ -207,6 +208,44 @@ TEST_F(ExpressionTest, CompileErrorsNamePositionAndExpectation)
         } catch (const EExpressionError& error) {
             EXPECT_EQ(error.Position(), c.position) << c.expression;
             EXPECT_EQ(error.Problem(), QString::fromUtf8(c.problem)) << c.expression;
+        }
+    }
+}
+
+// Expressions nested or chained beyond reason are compile errors, never a stack overflow; what
+// reports really write still compiles and evaluates.
+TEST_F(ExpressionTest, DeepExpressionsAreCompileErrorsNotCrashes)
+{
+    const auto repeated = [](const char* piece, int times) {
+        return QString::fromLatin1(piece).repeated(times);
+    };
+    struct TDeepCase
+    {
+        const char* name;
+        QString text;
+        std::optional<double> result; // no value: a compile error
+    };
+    const TDeepCase cases[] = {
+        {"10000 parentheses", repeated("(", 10000) + "1" + repeated(")", 10000), std::nullopt},
+        {"100000 nested if", repeated("if(1,", 100000) + "1" + repeated(",0)", 100000), std::nullopt},
+        {"100000-term sum", "1" + repeated("+1", 99999), std::nullopt},
+        {"100000 and", "true" + repeated(" and true", 99999), std::nullopt},
+        {"100000 signs", repeated("-", 100000) + "1", std::nullopt},
+        {"100000 not", repeated("not ", 100000) + "true", std::nullopt},
+        {"100000 nested calls", repeated("Twice(", 100000) + "1" + repeated(")", 100000), std::nullopt},
+        {"150 parentheses", repeated("(", 150) + "1" + repeated(")", 150), 1},
+        {"150 nested if", repeated("if(1,", 150) + "1" + repeated(",0)", 150), 1},
+        {"1000-term sum", "1" + repeated("+1", 999), 1000},
+    };
+    for (const TDeepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const TValue value = Eval(c.text);
+            ASSERT_TRUE(c.result.has_value()) << "no error";
+            EXPECT_EQ(value.ToNumber(), *c.result);
+        } catch (const EExpressionError& error) {
+            EXPECT_FALSE(c.result.has_value()) << error.what();
+            EXPECT_TRUE(error.Problem().startsWith(QLatin1String("expected at most"))) << error.what();
         }
     }
 }

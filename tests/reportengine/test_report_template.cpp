@@ -329,6 +329,47 @@ std::vector<TMalformedCase> MalformedCases()
     };
 }
 
+// A template beyond reason in bands, objects or bytes is refused with the limit named, before it
+// costs minutes and gigabytes.
+TEST(ReportTemplateFile, SizeBeyondTheLimitsIsRefused)
+{
+    const QByteArray band = "<band kind=\"master-data\" height=\"5\"/>\n";
+    const QByteArray line = "<line left=\"0\" top=\"0\" width=\"5\" height=\"0\"/>";
+    const QByteArray end = "</bands></report>\n";
+    struct TSizeCase
+    {
+        const char* name;
+        QByteArray xml;
+        const char* messagePart; // empty: read
+    };
+    const TSizeCase cases[] = {
+        {"bands at the limit", kGoodStart + band.repeated(kMaxTemplateBands) + end, ""},
+        {"one band too many", kGoodStart + band.repeated(kMaxTemplateBands + 1) + end, "bands"},
+        {"objects at the limit",
+         kGoodStart + "<band kind=\"master-data\" height=\"5\">" + line.repeated(kMaxTemplateObjects) +
+             "</band>" + end,
+         ""},
+        {"one object too many",
+         kGoodStart + "<band kind=\"master-data\" height=\"5\">" + line.repeated(kMaxTemplateObjects / 2) +
+             "</band><band kind=\"page-footer\" height=\"5\">" + line.repeated(kMaxTemplateObjects / 2 + 1) +
+             "</band>" + end,
+         "objects"},
+        {"too many bytes", kGoodStart + end + QByteArray(kMaxTemplateBytes, ' '), "MB"},
+    };
+    for (const TSizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const TReportTemplate report = ParseReportTemplate(c.xml, "Huge.fr3");
+            EXPECT_EQ(*c.messagePart, 0) << "read";
+        } catch (const TTemplateFileError& error) {
+            EXPECT_NE(*c.messagePart, 0) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().startsWith(QLatin1String("Huge.fr3, ")) &&
+                        error.Message().contains(QLatin1String(c.messagePart)))
+                << error.Message().toStdString();
+        }
+    }
+}
+
 class MalformedTemplate : public testing::TestWithParam<TMalformedCase>
 {
 };
