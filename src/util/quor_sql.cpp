@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 
 namespace {
 
@@ -112,20 +113,25 @@ QString AddWhere(const QString& statement, const QString& condition)
     static const QRegularExpression havingKeyword = KeywordPattern("HAVING\\s");
     static const QRegularExpression orderByKeyword = KeywordPattern("ORDER\\s+BY\\s");
 
-    const bool hasWhere = FirstMatch(statement, whereKeyword) >= 0;
+    const QRegularExpressionMatch where = whereKeyword.match(statement);
     qsizetype insertAt = FirstMatch(statement, groupByKeyword);
     if (insertAt < 0)
         insertAt = FirstMatch(statement, havingKeyword);
     if (insertAt < 0)
         insertAt = FirstMatch(statement, orderByKeyword);
 
-    if (!hasWhere && insertAt < 0)
+    if (!where.hasMatch() && insertAt < 0)
         return statement + QLatin1String(" WHERE ") + condition;
     if (insertAt < 0)
         insertAt = statement.size();
+    if (!where.hasMatch())
+        return statement.left(insertAt) + QLatin1String(" WHERE ") + condition + kSpace + statement.mid(insertAt);
 
-    const QLatin1String connector = hasWhere ? QLatin1String(" AND ") : QLatin1String(" WHERE ");
-    return statement.left(insertAt) + connector + condition + kSpace + statement.mid(insertAt);
+    // The statement's own condition goes in parentheses, so that an OR of its own can never
+    // outweigh the condition added ("a OR b AND c" is "a OR (b AND c)").
+    const qsizetype ownStart = std::min(where.capturedEnd(), insertAt);
+    return statement.left(ownStart) + u'(' + statement.mid(ownStart, insertAt - ownStart) + u')' +
+           QLatin1String(" AND ") + condition + kSpace + statement.mid(insertAt);
 }
 
 QString SelectList(const QString& statement)

@@ -15,8 +15,8 @@ QString AddCondition(const QString& a, const QString& b);
 
 // The statement with the condition added to its WHERE clause: before the first GROUP BY, else the
 // first HAVING, else the first ORDER BY, else at the end; joined with " AND " when the statement
-// has a WHERE, with " WHERE " otherwise. When inserted before a keyword, one space follows the
-// condition and the text before the keyword keeps its own trailing space ("x=1  AND c ORDER BY y").
+// has a WHERE, its own condition then in parentheses ("WHERE (a OR b ) AND c ORDER BY y"), with
+// " WHERE " otherwise. When inserted before a keyword, one space follows the condition.
 // A statement with none of the four keywords gets " WHERE " + condition at its end. A keyword
 // counts when a blank, tab or line break follows it (and separates the two words of GROUP BY and
 // ORDER BY), so a clause broken over lines is still recognised. Unchanged for an empty condition.

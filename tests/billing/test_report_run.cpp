@@ -321,6 +321,24 @@ TEST_P(ReportRun, ExecSqlIsTheAdministratorsOnly)
 
 // A manager sees his own division, whatever he asks for: the division choice is his, and an
 // employee of another division is refused.
+// A template's own OR cannot open the narrowing the program adds: a user sees his own hours only.
+TEST_P(ReportRun, ATemplatesOwnOrNeverWidensWhatAUserSees)
+{
+    AddEmployee(QStringLiteral("U1"), QStringLiteral("D1"));
+    AddTime(QStringLiteral("U1"), kFrom, 2);
+    AddTime(QStringLiteral("E2"), kFrom, 5);
+    Config->LoginID = QStringLiteral("U1");
+    Config->SecurityLevel = u'U';
+    for (const char* statement : {"SELECT Hours FROM EmployeeTime WHERE 1=1 OR 1=1",
+                                  "SELECT Hours FROM EmployeeTime WHERE Hours > 0 OR Hours <= 0 ORDER BY Hours"}) {
+        SCOPED_TRACE(statement);
+        TReportRun run(DM->Connection(), *Config, WriteTemplate({{"SQL", QString::fromUtf8(statement)}}));
+        run.Prepare(ThisWeek());
+        ASSERT_EQ(run.MasterData().RowCount(), 1) << run.Statement().toStdString();
+        EXPECT_DOUBLE_EQ(run.MasterData().Value(0, 0).ToNumber(), 2);
+    }
+}
+
 TEST_P(ReportRun, ManagerSeesOwnDivisionOnly)
 {
     Exec("INSERT INTO Divisions (DivisionID) VALUES ('D2')");

@@ -52,9 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
     Statements, AddWhereTest,
     ::testing::Values(
         TwoTextCase{"SELECT * FROM Invoices", "ClientID = :c", "SELECT * FROM Invoices WHERE ClientID = :c"},
-        // the text before ORDER BY keeps its trailing space: two spaces before AND
+        // the statement's own condition in parentheses, with the text before ORDER BY as it was
         TwoTextCase{"SELECT * FROM EmployeeTime WHERE Approved=1 ORDER BY WorkDate", "Invoice = :i",
-                    "SELECT * FROM EmployeeTime WHERE Approved=1  AND Invoice = :i ORDER BY WorkDate"},
+                    "SELECT * FROM EmployeeTime WHERE (Approved=1 ) AND Invoice = :i ORDER BY WorkDate"},
+        // an OR of the statement's own never outweighs the condition added
+        TwoTextCase{"SELECT * FROM EmployeeTime WHERE 1=1 OR 1=1", "EmployeeID = :me",
+                    "SELECT * FROM EmployeeTime WHERE (1=1 OR 1=1) AND EmployeeID = :me "},
+        TwoTextCase{"SELECT a FROM t WHERE b=1 OR c=2 GROUP BY a", "x = :x",
+                    "SELECT a FROM t WHERE (b=1 OR c=2 ) AND x = :x GROUP BY a"},
         TwoTextCase{"SELECT ClientID, SUM(Hours) FROM EmployeeTime GROUP BY ClientID", "x = :x",
                     "SELECT ClientID, SUM(Hours) FROM EmployeeTime  WHERE x = :x GROUP BY ClientID"},
         TwoTextCase{"SELECT a FROM t GROUP BY a HAVING COUNT(*) > 1 ORDER BY a", "x = :x",
@@ -62,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         TwoTextCase{"SELECT a FROM t HAVING COUNT(*) > 1 ORDER BY a", "x = :x",
                     "SELECT a FROM t  WHERE x = :x HAVING COUNT(*) > 1 ORDER BY a"},
         // a WHERE and nothing after it: the condition goes at the end, followed by one space
-        TwoTextCase{"SELECT a FROM t WHERE b=1", "x = :x", "SELECT a FROM t WHERE b=1 AND x = :x "},
+        TwoTextCase{"SELECT a FROM t WHERE b=1", "x = :x", "SELECT a FROM t WHERE (b=1) AND x = :x "},
         TwoTextCase{"select a from t where b=1 order by a", "x = :x",
-                    "select a from t where b=1  AND x = :x order by a"},
+                    "select a from t where (b=1 ) AND x = :x order by a"},
         TwoTextCase{"Select a From t Where b=1 Group By a", "x = :x",
-                    "Select a From t Where b=1  AND x = :x Group By a"},
+                    "Select a From t Where (b=1 ) AND x = :x Group By a"},
         TwoTextCase{"SELECT a FROM t WHERE b=1", "", "SELECT a FROM t WHERE b=1"},
         TwoTextCase{"", "x = :x", " WHERE x = :x"}, TwoTextCase{"", "", ""},
         // keywords without their trailing blank are not keywords
@@ -75,13 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
         TwoTextCase{"ORDER BY ", "x = :x", " WHERE x = :x ORDER BY "},
         // a clause broken over lines or tabs is still found, so the condition is never left out
         TwoTextCase{"SELECT * FROM EmployeeTime WHERE Approved=1 ORDER BY\nWorkDate", "x = :x",
-                    "SELECT * FROM EmployeeTime WHERE Approved=1  AND x = :x ORDER BY\nWorkDate"},
+                    "SELECT * FROM EmployeeTime WHERE (Approved=1 ) AND x = :x ORDER BY\nWorkDate"},
         TwoTextCase{
             "SELECT *\r\nFROM EmployeeTime\r\nWHERE\r\nApproved=1\r\nORDER\r\nBY WorkDate", "x = :x",
-            "SELECT *\r\nFROM EmployeeTime\r\nWHERE\r\nApproved=1\r\n AND x = :x ORDER\r\nBY WorkDate"},
+            "SELECT *\r\nFROM EmployeeTime\r\nWHERE\r(\nApproved=1\r\n) AND x = :x ORDER\r\nBY WorkDate"},
         TwoTextCase{"SELECT a FROM t\tGROUP\tBY\ta", "x = :x", "SELECT a FROM t\t WHERE x = :x GROUP\tBY\ta"},
         TwoTextCase{"SELECT Name FROM Clients WHERE Name='Zürich 東京' ORDER BY Name", "x = :x",
-                    "SELECT Name FROM Clients WHERE Name='Zürich 東京'  AND x = :x ORDER BY Name"}));
+                    "SELECT Name FROM Clients WHERE (Name='Zürich 東京' ) AND x = :x ORDER BY Name"}));
 
 // --- SelectList ---
 
