@@ -52,6 +52,19 @@ void TTimesheetView::ReloadShownTimesheet()
     LoadShownTimesheet(rgBillingTypeIndex());
 }
 
+void TTimesheetView::ReloadAfterOutsideChange()
+{
+    if (!DatabaseReady())
+        return;
+    RefillChangedLists();
+    if (!timesheet_.IsLoaded() || projectApprovalMode_)
+        return;
+    if (IsGridModified() && ShownPeriodFingerprint() == timesheet_.StoredFingerprint())
+        return;
+    sgTimeSheet->Modified = false;
+    LoadShownTimesheet(rgBillingTypeIndex());
+}
+
 void TTimesheetView::LoadShownTimesheet(int billingType)
 {
     if (!DatabaseReady())
@@ -75,6 +88,7 @@ void TTimesheetView::LoadShownTimesheet(int billingType)
         lock.PastEntryClosed = IsPastEntryClosed(Config->PastTimeEntryPeriod, Config->StartOfWeek,
                                                  identity.Level, periodStart, QDate::currentDate());
         timesheet_.Load(identity, lock);
+        timesheet_.SetStoredFingerprint(ShownPeriodFingerprint());
         FillTimeSheet(billingType, identity.ProjectMode, false, false, periodStart);
     }
     ApplyLoadedState();
@@ -372,6 +386,30 @@ void TTimesheetView::RefillSubjectLists()
     }
     if (!Config->HideEquipment)
         DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
+}
+
+void TTimesheetView::RefillChangedLists()
+{
+    if (Config->EmployeesChanged && IsManagerLevel()) {
+        DM->FillEmployeeCombo(*cboEmployee->List(), true, true);
+        cboEmployee->SetCurrentID(Config->EmployeeID);
+    }
+    if (Config->EquipmentChanged && !Config->HideEquipment) {
+        DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
+        cboEquipment->SetCurrentID(Config->EquipmentID);
+    }
+    if (Config->ClientsChanged)
+        DM->FillClientCombo(*cboClient->List(), BillingType == kOvertimeHours, true);
+    if (Config->PhasesChanged)
+        DM->FillPhaseCombo(*cboPhases->List(), QString(), true);
+    if (Config->ActionsChanged)
+        DM->FillActionCombo(*cboActions->List(), true);
+    if (Config->ProjectsChanged && projectApprovalMode_) {
+        const QString chosen = cboApproveProject->CurrentID();
+        DM->FillProjectCombo(*cboApproveProject->List(), QString(), Config->LoginID, true,
+                             BillingType == kOvertimeHours);
+        cboApproveProject->SetCurrentID(chosen);
+    }
 }
 
 void TTimesheetView::ShowSubjectListsForLevel()

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class QDateEdit;
 class QGroupBox;
@@ -63,6 +64,8 @@ public:
     void FillAccountLists();
     // The employee list for managers, with the employee shown chosen, and the equipment list.
     void RefillSubjectLists();
+    // Fills again the lists whose change flag is set.
+    void RefillChangedLists();
     // The employee list shows for managers only.
     void ShowSubjectListsForLevel();
     // After a login: the user's lists and his timesheet.
@@ -85,6 +88,11 @@ public:
     bool LoadTimeSheet(int billingType);
     // Loads again without asking about the grid: the caller has offered the save already.
     void ReloadShownTimesheet();
+    // After another window may have changed stored rows under the view (the data manager, a record
+    // window): the lists whose rows changed are filled again, keeping their choices, and the shown
+    // timesheet is loaded again when no typed hours wait in the grid, or when its stored records
+    // changed (a save would be refused over them; the caller has offered the save already).
+    void ReloadAfterOutsideChange();
     // Empties the grid and forgets the timesheet: nothing of one user's week stays for the next.
     void ClearShownTimesheet();
 
@@ -215,8 +223,11 @@ private:
     bool EnsureDatabaseForSave();
     bool ReconnectForSave();
     bool FailedSave(const QString& reason);
+    bool RefusedSave(const ETimesheetNotSaved& refusal);
+    QString RefusalText(const ETimesheetNotSaved& refusal) const;
+    void KeepStoredRecordsCurrent(const std::function<void()>& ownChange);
+    QByteArray ShownPeriodFingerprint() const;
     bool CheckAndWriteGrid();
-    void DeleteTimeSheetRecords();
 
     // --- Submission and approval (timesheet_approval.cpp)
     TApprovalWeek ShownApprovalWeek() const;
