@@ -14,7 +14,9 @@
 #include "util/messages.h"
 #include "util/quor_strings.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
@@ -298,6 +300,36 @@ void TTimesheetView::ShowListOverCell(TLookupCombo* list, int col, int row)
     list->setFocus(Qt::OtherFocusReason);
 }
 
+// A key typed on an account cell that has a list goes through the list: the list opens over the
+// cell and searches for what is typed, and Alt+Down or F4 open its drop-down. The cell is never
+// typed into as plain text, which would name no account.
+bool TTimesheetView::GridKeyOpensList(const QKeyEvent& key)
+{
+    const int col = sgTimeSheet->Col();
+    const int row = sgTimeSheet->Row();
+    TLookupCombo* list = ListOfColumn(col);
+    if (!list || !IsDataRow(row) || !sgTimeSheet->isEnabled())
+        return false;
+    const Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool dropDown =
+        key.key() == Qt::Key_F4 || (key.key() == Qt::Key_Down && key.modifiers().testFlag(Qt::AltModifier));
+    const bool typed =
+        !(key.modifiers() & commandModifiers) && !key.text().isEmpty() && key.text().at(0).isPrint();
+    if (!dropDown && !typed)
+        return false;
+    k = false;
+    iACol = col;
+    iARow = row;
+    ShowListOverCell(list, col, row);
+    if (dropDown) {
+        list->showPopup();
+    } else {
+        QKeyEvent copy(QEvent::KeyPress, key.key(), key.modifiers(), key.text());
+        QApplication::sendEvent(list, &copy);
+    }
+    return true;
+}
+
 // Leaving a list: it hides, and the entry chosen is written into the cell it stood over.
 void TTimesheetView::cboProjectExit(TLookupCombo* list)
 {
@@ -307,7 +339,10 @@ void TTimesheetView::cboProjectExit(TLookupCombo* list)
     const TLookupList& items = *list->List();
     const int chosen = list->currentIndex();
     const bool showsId = Config->IDsInFirstColumn && !Config->HideIDColumn;
-    const QString text = showsId ? items.IdAt(chosen) : items.NameAt(chosen);
+    QString text = showsId ? items.IdAt(chosen) : items.NameAt(chosen);
+    // The task list may name each task's project after the task: the cell shows the task alone.
+    if (list == cboTask && !showsId && !items.IdAt(chosen).isEmpty() && DatabaseReady())
+        text = DM->GetTaskDescription(items.IdAt(chosen));
     if (text != sgTimeSheet->Cells(iACol, iARow)) {
         sgTimeSheet->SetCells(iACol, iARow, text);
         sgTimeSheet->Modified = true;
@@ -459,11 +494,22 @@ void TTimesheetView::cboProjectEnter()
     cboProject->SetCurrentID(chosen);
 }
 
+// The list offers only tasks that keep the row's client and project: those of the row's project, or,
+// without one, those of the row's client's projects, labelled with their project. Either way the
+// tasks of no project too, which change neither.
 void TTimesheetView::cboTaskEnter()
 {
-    if (iARow < 1 || !DatabaseReady() || !sgTimeSheet->Record(kProjectColumn, iARow))
+    if (iARow < 1 || !DatabaseReady())
         return;
-    FilterTasks(AccountID(kProjectColumn, iARow));
+    const QString project = AccountID(kProjectColumn, iARow);
+    if (!project.isEmpty()) {
+        FilterTasks(project);
+        return;
+    }
+    TBusyCursor busy;
+    const QString chosen = cboTask->CurrentID();
+    DM->FillClientTaskCombo(*cboTask->List(), AccountID(kClientColumn, iARow), Config->EmployeeID, true);
+    cboTask->SetCurrentID(chosen);
 }
 
 void TTimesheetView::FilterTasks(const QString& project)

@@ -123,7 +123,8 @@ bool TTimesheetView::RefusedSave(const ETimesheetNotSaved& refusal)
 
 QString TTimesheetView::RefusalText(const ETimesheetNotSaved& refusal) const
 {
-    const QString kept = TranslateMsg(QStringLiteral("Nothing was saved; the hours you typed are still in the grid."));
+    const QString kept =
+        TranslateMsg(QStringLiteral("Nothing was saved; the hours you typed are still in the grid."));
     switch (refusal.Cause) {
     case ETimesheetNotSaved::TCause::ChangedSinceLoad:
         return TranslateMsg(QStringLiteral(
@@ -133,8 +134,8 @@ QString TTimesheetView::RefusalText(const ETimesheetNotSaved& refusal) const
                TranslateMsg(QStringLiteral("To see the stored hours, load the period again; answering No to "
                                            "saving then gives up the hours typed."));
     case ETimesheetNotSaved::TCause::SubjectGone: {
-        const QString term = timesheet_.IsEquipment() ? TranslateMsg(QStringLiteral("equipment"))
-                                                      : Config->EmployeeTerm;
+        const QString term =
+            timesheet_.IsEquipment() ? TranslateMsg(QStringLiteral("equipment")) : Config->EmployeeTerm;
         return TranslateMsg(QStringLiteral("the %1 \"%2\" no longer exists: it was renamed or deleted "
                                            "meanwhile. The lists have been refreshed."))
                    .arg(term, refusal.ID) +
@@ -152,8 +153,9 @@ QString TTimesheetView::RefusalText(const ETimesheetNotSaved& refusal) const
         }
     const QString named = shown == refusal.ID ? QStringLiteral("\"%1\"").arg(shown)
                                               : QStringLiteral("\"%1\" (%2)").arg(shown, refusal.ID);
-    return TranslateMsg(QStringLiteral("the %1 %2 no longer exists: it was renamed or deleted meanwhile. The "
-                                       "lists have been refreshed; choose it again in the rows that show it."))
+    return TranslateMsg(
+               QStringLiteral("the %1 %2 no longer exists: it was renamed or deleted meanwhile. The "
+                              "lists have been refreshed; choose it again in the rows that show it."))
                .arg(sgTimeSheet->Cells(col, 0), named) +
            QLatin1Char(' ') + kept;
 }

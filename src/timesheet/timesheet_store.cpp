@@ -134,8 +134,8 @@ QByteArray ReplacePeriodRecords(TDM& dm, const TTimesheetSave& save)
 {
     LockRow(dm, SubjectRowTable(save.Subject), save.Subject.KeyColumn, save.Subject.KeyValue);
     CheckReferencesExist(dm.qry1, save);
-    if (save.LoadedFingerprint &&
-        PeriodFingerprint(dm.qry1, save.Subject, save.BillingType, save.From, save.To) != *save.LoadedFingerprint)
+    if (save.LoadedFingerprint && PeriodFingerprint(dm.qry1, save.Subject, save.BillingType, save.From,
+                                                    save.To) != *save.LoadedFingerprint)
         throw ETimesheetNotSaved(ETimesheetNotSaved::TCause::ChangedSinceLoad, -1, QString());
     DeleteTimesheetRecords(dm.qry1, save.Subject, save.From, save.To, save.BillingType);
     for (const TTimeEntry& entry : save.Entries)
@@ -267,24 +267,27 @@ QByteArray WriteTimesheet(TDM& dm, const TTimesheetSave& save)
 
 // The records are read in no particular order and sorted here, so that the digest does not depend
 // on how a database orders equal keys or empty texts.
-QByteArray PeriodFingerprint(QSqlQuery& query, const TTimeSubject& subject, int billingType, const QDate& from,
-                             const QDate& to)
+QByteArray PeriodFingerprint(QSqlQuery& query, const TTimeSubject& subject, int billingType,
+                             const QDate& from, const QDate& to)
 {
     TParams params = PeriodParams(from, to, billingType);
     const QString condition = SubjectCondition(subject, params);
-    TRows rows = Open(query,
-                      QStringLiteral("SELECT ClientID,ProjectID,TaskID,PhaseID,ActionID,WorkDate,Hours,Comments,"
-                                     "Submitted,Approved,ProjectApproved,Invoice FROM %1 WHERE %2 AND BillingType=:billingType"
-                                     " AND WorkDate BETWEEN :from AND :to")
-                          .arg(subject.Table, condition),
-                      params);
+    TRows rows =
+        Open(query,
+             QStringLiteral(
+                 "SELECT ClientID,ProjectID,TaskID,PhaseID,ActionID,WorkDate,Hours,Comments,"
+                 "Submitted,Approved,ProjectApproved,Invoice FROM %1 WHERE %2 AND BillingType=:billingType"
+                 " AND WorkDate BETWEEN :from AND :to")
+                 .arg(subject.Table, condition),
+             params);
     QStringList records;
     while (rows.Next()) {
         QStringList fields;
         for (const QString& column : kAccountColumns)
             fields << rows.Text(column);
         fields << rows.Date(QStringLiteral("WorkDate")).toString(Qt::ISODate)
-               << QString::number(rows.Real(QStringLiteral("Hours")), 'f', 4) << rows.Text(QStringLiteral("Comments"))
+               << QString::number(rows.Real(QStringLiteral("Hours")), 'f', 4)
+               << rows.Text(QStringLiteral("Comments"))
                << QString::number(rows.Integer(QStringLiteral("Submitted")))
                << QString::number(rows.Integer(QStringLiteral("Approved")))
                << QString::number(rows.Integer(QStringLiteral("ProjectApproved")))

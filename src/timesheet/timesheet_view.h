@@ -25,6 +25,7 @@
 
 class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QRadioButton;
 class TIniFile;
@@ -165,6 +166,7 @@ private:
     void sgTimeSheetTopLeftChanged();
     void sgTimeSheetMouseDown(const QPoint& position);
     bool GridListEvent(TLookupCombo* list, QEvent* event);
+    bool GridKeyOpensList(const QKeyEvent& key);
     void ShowListOverCell(TLookupCombo* list, int col, int row);
     void cboProjectExit(TLookupCombo* list);
     void cboClientChange();
