@@ -170,14 +170,20 @@ void TfrmTimeSheet::DataManager1Click()
     view_->ReloadAfterOutsideChange();
 }
 
-// The invoices of the client chosen in the main window.
+// The invoices of the client chosen in the main window. Invoicing marks time records, those of the
+// week shown among them: the hours typed are offered for saving first, and the week follows.
 void TfrmTimeSheet::Billing1Click()
 {
     if (!DatabaseReady())
         return;
-    TfrmBilling window(this);
-    window.Client = view_->ListAccounts().Client;
-    window.exec();
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+        return;
+    {
+        TfrmBilling window(this);
+        window.Client = view_->ListAccounts().Client;
+        window.exec();
+    }
+    view_->ReloadAfterOutsideChange();
 }
 
 // The expenses of the employee chosen in the week shown, opened on the account of the grid row the

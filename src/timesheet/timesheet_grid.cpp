@@ -440,12 +440,39 @@ void TTimesheetView::cboProjectChange()
     SetAccountCell(kProjectColumn, project, false);
 }
 
+// A pick fills the row's parent accounts with those of the entry picked; one the user chose
+// already is changed only when the user agrees. False when the row keeps its accounts.
+bool TTimesheetView::KeepsChosenAccounts(TLookupCombo* list, int col, const TAccountIDs& parents)
+{
+    QStringList changed;
+    for (int parent = kClientColumn; parent < col; ++parent) {
+        const QString& id = parents[static_cast<size_t>(parent)];
+        const QString chosen = AccountID(parent, iARow);
+        if (!id.isEmpty() && !chosen.isEmpty() && id != chosen)
+            changed << sgTimeSheet->Cells(parent, 0) + QStringLiteral(" \"") + AccountText(parent, id) +
+                           QLatin1Char('"');
+    }
+    if (changed.isEmpty())
+        return true;
+    const QString picked = sgTimeSheet->Cells(col, 0) + QStringLiteral(" \"") +
+                           list->List()->NameAt(list->currentIndex()) + QLatin1Char('"');
+    const QString question =
+        TranslateMsg(QStringLiteral("%1 belongs to %2, not to what this row shows. Book the row on it?"))
+            .arg(picked, changed.join(QStringLiteral(", ")));
+    if (ConfirmMsg(question, mbYesNo) == idYes)
+        return true;
+    list->ClearChoice();
+    return false;
+}
+
 void TTimesheetView::cboTaskChange()
 {
     const QString task = cboTask->CurrentID();
     if (!task.isEmpty()) {
         const QString project = DM->GetTaskProject(task);
         const QString client = project.isEmpty() ? QString() : DM->GetProjectClient(project);
+        if (!KeepsChosenAccounts(cboTask, kTaskColumn, {client, project, {}, {}, {}}))
+            return;
         if (!client.isEmpty())
             SetAccountCell(kClientColumn, client, true);
         if (!project.isEmpty())
@@ -460,6 +487,8 @@ void TTimesheetView::cboPhasesChange()
     const QString task = DM->GetPhaseTask(phase);
     const QString project = task.isEmpty() ? QString() : DM->GetTaskProject(task);
     const QString client = project.isEmpty() ? QString() : DM->GetProjectClient(project);
+    if (!KeepsChosenAccounts(cboPhases, kPhaseColumn, {client, project, task, {}, {}}))
+        return;
     if (!client.isEmpty())
         SetAccountCell(kClientColumn, client, true);
     if (!project.isEmpty())
@@ -520,10 +549,15 @@ void TTimesheetView::FilterTasks(const QString& project)
     cboTask->SetCurrentID(chosen);
 }
 
+// The phases of the row's task and those of no task; without a task in the row, every phase.
 void TTimesheetView::cboPhasesDropDown()
 {
-    if (Config->PhasesChanged && DatabaseReady())
-        DM->FillPhaseCombo(*cboPhases->List(), cboTask->CurrentID(), true);
+    if (!DatabaseReady())
+        return;
+    const QString task = IsDataRow(iARow) ? AccountID(kTaskColumn, iARow) : QString();
+    const QString chosen = cboPhases->CurrentID();
+    DM->FillPhaseCombo(*cboPhases->List(), task, true);
+    cboPhases->SetCurrentID(chosen);
 }
 
 void TTimesheetView::cboActionsDropDown()

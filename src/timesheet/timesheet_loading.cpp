@@ -56,10 +56,12 @@ void TTimesheetView::ReloadAfterOutsideChange()
 {
     if (!DatabaseReady())
         return;
-    RefillChangedLists();
+    const bool listsChanged = RefillChangedLists();
     if (!timesheet_.IsLoaded() || projectApprovalMode_)
         return;
-    if (IsGridModified() && ShownPeriodFingerprint() == timesheet_.StoredFingerprint())
+    // Names shown may have changed with the lists; typed hours stay unless the records changed.
+    const bool storedChanged = ShownPeriodFingerprint() != timesheet_.StoredFingerprint();
+    if (IsGridModified() ? !storedChanged : !(storedChanged || listsChanged))
         return;
     sgTimeSheet->Modified = false;
     LoadShownTimesheet(rgBillingTypeIndex());
@@ -388,8 +390,11 @@ void TTimesheetView::RefillSubjectLists()
         DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
 }
 
-void TTimesheetView::RefillChangedLists()
+bool TTimesheetView::RefillChangedLists()
 {
+    const bool changed = Config->EmployeesChanged || Config->EquipmentChanged || Config->ClientsChanged ||
+                         Config->ProjectsChanged || Config->TasksChanged || Config->PhasesChanged ||
+                         Config->ActionsChanged;
     if (Config->EmployeesChanged && IsManagerLevel()) {
         DM->FillEmployeeCombo(*cboEmployee->List(), true, true);
         cboEmployee->SetCurrentID(Config->EmployeeID);
@@ -410,6 +415,10 @@ void TTimesheetView::RefillChangedLists()
                              BillingType == kOvertimeHours);
         cboApproveProject->SetCurrentID(chosen);
     }
+    // The grid's project and task lists are filled each time they open.
+    Config->ProjectsChanged = false;
+    Config->TasksChanged = false;
+    return changed;
 }
 
 void TTimesheetView::ShowSubjectListsForLevel()

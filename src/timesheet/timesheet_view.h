@@ -65,8 +65,8 @@ public:
     void FillAccountLists();
     // The employee list for managers, with the employee shown chosen, and the equipment list.
     void RefillSubjectLists();
-    // Fills again the lists whose change flag is set.
-    void RefillChangedLists();
+    // Fills again the lists whose change flag is set; true when any flag was set.
+    bool RefillChangedLists();
     // The employee list shows for managers only.
     void ShowSubjectListsForLevel();
     // After a login: the user's lists and his timesheet.
@@ -91,8 +91,9 @@ public:
     void ReloadShownTimesheet();
     // After another window may have changed stored rows under the view (the data manager, a record
     // window): the lists whose rows changed are filled again, keeping their choices, and the shown
-    // timesheet is loaded again when no typed hours wait in the grid, or when its stored records
-    // changed (a save would be refused over them; the caller has offered the save already).
+    // timesheet is loaded again when its stored records changed (a save would be refused over
+    // them; the caller has offered the save already), or, while no typed hours wait in the grid,
+    // when records it names may have changed.
     void ReloadAfterOutsideChange();
     // Empties the grid and forgets the timesheet: nothing of one user's week stays for the next.
     void ClearShownTimesheet();
@@ -169,6 +170,7 @@ private:
     bool GridKeyOpensList(const QKeyEvent& key);
     void ShowListOverCell(TLookupCombo* list, int col, int row);
     void cboProjectExit(TLookupCombo* list);
+    bool KeepsChosenAccounts(TLookupCombo* list, int col, const TAccountIDs& parents);
     void cboClientChange();
     void cboProjectChange();
     void cboTaskChange();

@@ -207,6 +207,30 @@ TEST_P(TimesheetAccountLists, TheKeyboardAloneBooksARowAsTheMouseDoes)
     EXPECT_EQ(Grid()->indexWidget(Grid()->model()->index(3, kClientCol)), nullptr);
 }
 
+TEST_P(TimesheetAccountLists, APhaseOfAnotherClientsTaskChangesTheRowOnlyWhenTheUserAgrees)
+{
+    OpenE1Week();
+    // A row with a task offers that task's phases only.
+    ChooseAccount(kTaskCol, 1, "T2");
+    Grid()->SetCurrentCell(kPhaseColumn, 1);
+    EXPECT_LT(List("cboPhases")->RowOfId("PH1"), 0) << "Draft is a phase of another task";
+
+    for (const TMsgResult answer : {idNo, idYes}) {
+        SCOPED_TRACE(answer == idYes ? "Yes" : "No");
+        const int row = answer == idYes ? 3 : 2;
+        ChooseAccount(kClientCol, row, "C2");
+        NewMessages();
+        prompter_.AnswerButton(answer);
+        ChooseAccount(kPhaseColumn, row, "PH1");
+        const QStringList asked = NewMessages();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains("Client \"Acme\"")) << asked[0].toStdString();
+        const QStringList expected =
+            answer == idYes ? QStringList{"C1", "P1", "T1", "PH1"} : QStringList{"C2", "", "", ""};
+        EXPECT_EQ(RowAccounts(row) << Grid()->Record(kPhaseColumn, row)->Text, expected);
+    }
+}
+
 TALLYHOUR_DATABASE_TESTS(TimesheetAccountLists);
 
 } // namespace
