@@ -115,6 +115,11 @@ public:
     void FillProjectCombo(TLookupList& list, const QString& client, const QString& employee, bool activeOnly,
                           bool overtimeOnly);
     void FillTaskCombo(TLookupList& list, const QString& project, const QString& employee, bool activeOnly);
+    // The tasks a row of that client may book on, for a row without a project: those of the client's
+    // projects and those of no project (every task without a client). A task of a project shows its
+    // project's description after its own, so that tasks of equal names can be told apart.
+    void FillClientTaskCombo(TLookupList& list, const QString& client, const QString& employee,
+                             bool activeOnly);
     void FillClientCombo(TLookupList& list, bool overtimeOnly, bool activeOnly);
     void FillPhaseCombo(TLookupList& list, const QString& task, bool activeOnly);
     void FillActionCombo(TLookupList& list, bool activeOnly);

@@ -19,6 +19,7 @@
 #include "util/quor_strings.h"
 #include "util/security_levels.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -647,6 +648,51 @@ void TDM::FillTaskCombo(TLookupList& list, const QString& project, const QString
 {
     FillLookup(*this, list, TLookup::Tasks,
                {.ActiveOnly = activeOnly, .Parent = project, .Employee = employee});
+}
+
+void TDM::FillClientTaskCombo(TLookupList& list, const QString& client, const QString& employee,
+                              bool activeOnly)
+{
+    TLookupList tasks;
+    FillTaskCombo(tasks, QString(), employee, activeOnly);
+    struct TTaskProject
+    {
+        QString Description;
+        QString Client;
+    };
+    QHash<QString, TTaskProject> projects;
+    try {
+        TRows rows = Open(qry1, QStringLiteral("SELECT T.TaskID,P.Description,P.ClientID FROM Tasks T"
+                                               " JOIN Projects P ON (T.ProjectID=P.ProjectID)"));
+        while (rows.Next())
+            projects.insert(rows.Text(QStringLiteral("TaskID")), {rows.Text(QStringLiteral("Description")),
+                                                                  rows.Text(QStringLiteral("ClientID"))});
+    } catch (const std::exception& error) {
+        MsgBox(QString::fromStdString(error.what()), mbOK | mbIconWarning);
+    }
+    list.BeginUpdate();
+    list.Clear();
+    list.SetIDsInFirstColumn(tasks.IDsInFirstColumn());
+    int longest[TLookupList::kColumnCount] = {};
+    for (int row = 0; row < tasks.Count(); ++row) {
+        const QString id = tasks.IdAt(row);
+        QString name = tasks.NameAt(row);
+        const auto project = projects.constFind(id);
+        if (project != projects.cend()) {
+            if (!client.isEmpty() && !project->Client.isEmpty() && project->Client != client)
+                continue;
+            name += QStringLiteral(" (%1)").arg(project->Description);
+        }
+        AddItem(list, id, name);
+        for (int column : {0, TLookupList::kColumnCount - 1})
+            longest[column] =
+                std::max(longest[column], static_cast<int>(list.Text(list.Count() - 1, column).size()));
+    }
+    // Both text columns are as wide as their longest text: the ID is what tells equal names apart.
+    if (!Config->HideIDColumn)
+        for (int column : {0, TLookupList::kColumnCount - 1})
+            list.SetColumnWidth(column, (list.FontSize + 2) * longest[column]);
+    list.EndUpdate();
 }
 
 void TDM::FillClientCombo(TLookupList& list, bool overtimeOnly, bool activeOnly)

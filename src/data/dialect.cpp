@@ -91,6 +91,7 @@ TDialect SQLiteDialect()
     d.ConflictCodes = {QStringLiteral("19"), QStringLiteral("2067"),
                        QStringLiteral("1555")}; // SQLITE_CONSTRAINT...
     d.SessionStatements = {QStringLiteral("PRAGMA foreign_keys = ON")};
+    d.RowLockSql = kUpdateInPlace;
     d.Embedded = true;
     d.DateLiteral = QStringLiteral("%1");
     return d;

@@ -46,7 +46,9 @@ struct TDialect
     QStringList LostConnectionCodes;
     // Locks one row until the transaction ends (%1 the table, %2 its key column, :key the key's
     // value), so that two computers writing what belongs to that row take turns. Empty where the
-    // transaction's first write already makes every other writer wait (SQLite).
+    // transaction's first write already makes every other writer wait. SQLite needs a write here
+    // when the transaction reads before it writes: a reader that then wants to write while another
+    // writer waits is refused at once instead of waiting.
     QString RowLockSql;
     // Appended to an INSERT so that it returns the key the database gave the new row (%1 the key
     // column); empty where the driver tells it by lastInsertId instead.

@@ -391,6 +391,13 @@ QModelIndex TMFStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     return model()->index(rowCount() - 1, col);
 }
 
+bool TMFStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (index.isValid() && OnCanEdit && !OnCanEdit(index.column(), index.row() + 1))
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
 bool TMFStringGrid::IsRowBlank(int row) const
 {
     for (int col = 0; col < columnCount(); ++col)

@@ -51,6 +51,9 @@ public:
     TSortOnTitleClick SortOnTitleClick = tcBoth;
     // Asked when the editor opens on a data cell: the text the editor starts with (default: the cell's).
     std::function<QString(int col, int row, const QString& text)> OnGetEditText;
+    // Asked before an editor opens on a data cell; false keeps the cell from being typed into as
+    // text (the owner offers another way to fill it). Unset: every cell may be edited.
+    std::function<bool(int col, int row)> OnCanEdit;
 
     // Row counting with the header as row 0.
     int RowCount() const { return rowCount() + 1; }
@@ -112,6 +115,7 @@ signals:
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     friend class TMFStringGridDelegate;

@@ -113,6 +113,7 @@ private:
     void ManageLeaveRequests1Click();
     void Billing1Click();
     void Expenses1Click();
+    template <class TWindow> void ShowWindowOverTimesheet();
 
     // --- Initialisation, login and command availability (main_window_login.cpp)
     void Login1Click();

@@ -36,6 +36,23 @@ template <class TWindow> void ShowRecordWindow(QWidget* owner)
     window.exec();
 }
 
+} // namespace
+
+// A window that edits rows the timesheet shows (a rename of a key carries the time records along):
+// the hours typed are offered for saving first, and the lists and the week shown follow whatever
+// the window changed once it closes.
+template <class TWindow> void TfrmTimeSheet::ShowWindowOverTimesheet()
+{
+    if (!DatabaseReady())
+        return;
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+        return;
+    ShowRecordWindow<TWindow>(this);
+    view_->ReloadAfterOutsideChange();
+}
+
+namespace {
+
 void ShowAccountsWindow(QWidget* owner, TAccountType accounts)
 {
     if (!DatabaseReady())
@@ -49,7 +66,7 @@ void ShowAccountsWindow(QWidget* owner, TAccountType accounts)
 
 void TfrmTimeSheet::ManageEmployees1Click()
 {
-    ShowRecordWindow<TfrmManageEmployee>(this);
+    ShowWindowOverTimesheet<TfrmManageEmployee>();
 }
 
 void TfrmTimeSheet::ManageEmployeeProjects1Click()
@@ -64,27 +81,27 @@ void TfrmTimeSheet::ManageEmployeeTasks1Click()
 
 void TfrmTimeSheet::ManageClients1Click()
 {
-    ShowRecordWindow<TfrmManageClient>(this);
+    ShowWindowOverTimesheet<TfrmManageClient>();
 }
 
 void TfrmTimeSheet::ManageProjects1Click()
 {
-    ShowRecordWindow<TfrmManageProjects>(this);
+    ShowWindowOverTimesheet<TfrmManageProjects>();
 }
 
 void TfrmTimeSheet::ManageTasks1Click()
 {
-    ShowRecordWindow<TfrmManageTasks>(this);
+    ShowWindowOverTimesheet<TfrmManageTasks>();
 }
 
 void TfrmTimeSheet::ManagePhases1Click()
 {
-    ShowRecordWindow<TfrmManagePhases>(this);
+    ShowWindowOverTimesheet<TfrmManagePhases>();
 }
 
 void TfrmTimeSheet::ManageActions1Click()
 {
-    ShowRecordWindow<TfrmManageActions>(this);
+    ShowWindowOverTimesheet<TfrmManageActions>();
 }
 
 void TfrmTimeSheet::ManageDivisions1Click()
@@ -94,7 +111,7 @@ void TfrmTimeSheet::ManageDivisions1Click()
 
 void TfrmTimeSheet::ManageEquipment1Click()
 {
-    ShowRecordWindow<TfrmManageEquipment>(this);
+    ShowWindowOverTimesheet<TfrmManageEquipment>();
 }
 
 void TfrmTimeSheet::ManageExpenseTypes1Click()
@@ -135,7 +152,7 @@ void TfrmTimeSheet::ManageLeaveRequests1Click()
 }
 
 // The data manager edits the tables under the timesheet: the hours typed are saved (or kept) first,
-// and the reminder timer waits while it is open.
+// the reminder timer waits while it is open, and the lists and the week shown follow its changes.
 void TfrmTimeSheet::DataManager1Click()
 {
     if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
@@ -149,16 +166,24 @@ void TfrmTimeSheet::DataManager1Click()
     }
     if (DM->RemindersArmed() && Config->SendEmailReminders)
         DM->TimerCheckForUnsubmittedTimesheets.start();
+    // Its tables, archive and project plan import may have changed the records of the week shown.
+    view_->ReloadAfterOutsideChange();
 }
 
-// The invoices of the client chosen in the main window.
+// The invoices of the client chosen in the main window. Invoicing marks time records, those of the
+// week shown among them: the hours typed are offered for saving first, and the week follows.
 void TfrmTimeSheet::Billing1Click()
 {
     if (!DatabaseReady())
         return;
-    TfrmBilling window(this);
-    window.Client = view_->ListAccounts().Client;
-    window.exec();
+    if (!OfferToSaveModified(QStringLiteral("Time sheet has been modified, save now?")))
+        return;
+    {
+        TfrmBilling window(this);
+        window.Client = view_->ListAccounts().Client;
+        window.exec();
+    }
+    view_->ReloadAfterOutsideChange();
 }
 
 // The expenses of the employee chosen in the week shown, opened on the account of the grid row the

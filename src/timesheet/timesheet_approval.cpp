@@ -68,7 +68,9 @@ void TTimesheetView::btnSubmitClick()
         return;
     {
         TBusyCursor busy;
-        SubmitWeek(*DM, week, week.Subject.KeyValue, TranslateMsg(QStringLiteral("submitted timesheet")));
+        KeepStoredRecordsCurrent([&] {
+            SubmitWeek(*DM, week, week.Subject.KeyValue, TranslateMsg(QStringLiteral("submitted timesheet")));
+        });
     }
     timesheet_.MarkSubmitted();
     CloseGridUnlessAdministrator();
@@ -133,8 +135,10 @@ void TTimesheetView::Approvetimesheet1Click()
     // A week approved before has banked its overtime already.
     approval.BankOvertime = !week.ByProject && !timesheet_.IsEquipment() && !timesheet_.Lock().Approved;
     approval.HoursPerWeek = Config->HoursPerWeek;
-    ApproveWeek(*DM, week, approval, week.Subject.KeyValue,
-                TranslateMsg(QStringLiteral("approved timesheet")));
+    KeepStoredRecordsCurrent([&] {
+        ApproveWeek(*DM, week, approval, week.Subject.KeyValue,
+                    TranslateMsg(QStringLiteral("approved timesheet")));
+    });
     timesheet_.MarkApproved();
     CloseGridUnlessAdministrator();
     ShowStatus(week.ByProject ? QStringLiteral("Project approved") : QStringLiteral("Approved"));
@@ -155,7 +159,9 @@ void TTimesheetView::Rejecttimesheet1Click()
         return;
     {
         TBusyCursor busy;
-        RejectWeek(*DM, week, week.Subject.KeyValue, TranslateMsg(QStringLiteral("rejected timesheet")));
+        KeepStoredRecordsCurrent([&] {
+            RejectWeek(*DM, week, week.Subject.KeyValue, TranslateMsg(QStringLiteral("rejected timesheet")));
+        });
     }
     timesheet_.MarkRejected();
     if (!timesheet_.IsEquipment() && !week.ByProject && Config->SendEmailReminders &&

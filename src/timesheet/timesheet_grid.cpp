@@ -14,7 +14,9 @@
 #include "util/messages.h"
 #include "util/quor_strings.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
@@ -298,6 +300,36 @@ void TTimesheetView::ShowListOverCell(TLookupCombo* list, int col, int row)
     list->setFocus(Qt::OtherFocusReason);
 }
 
+// A key typed on an account cell that has a list goes through the list: the list opens over the
+// cell and searches for what is typed, and Alt+Down or F4 open its drop-down. The cell is never
+// typed into as plain text, which would name no account.
+bool TTimesheetView::GridKeyOpensList(const QKeyEvent& key)
+{
+    const int col = sgTimeSheet->Col();
+    const int row = sgTimeSheet->Row();
+    TLookupCombo* list = ListOfColumn(col);
+    if (!list || !IsDataRow(row) || !sgTimeSheet->isEnabled())
+        return false;
+    const Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool dropDown =
+        key.key() == Qt::Key_F4 || (key.key() == Qt::Key_Down && key.modifiers().testFlag(Qt::AltModifier));
+    const bool typed =
+        !(key.modifiers() & commandModifiers) && !key.text().isEmpty() && key.text().at(0).isPrint();
+    if (!dropDown && !typed)
+        return false;
+    k = false;
+    iACol = col;
+    iARow = row;
+    ShowListOverCell(list, col, row);
+    if (dropDown) {
+        list->showPopup();
+    } else {
+        QKeyEvent copy(QEvent::KeyPress, key.key(), key.modifiers(), key.text());
+        QApplication::sendEvent(list, &copy);
+    }
+    return true;
+}
+
 // Leaving a list: it hides, and the entry chosen is written into the cell it stood over.
 void TTimesheetView::cboProjectExit(TLookupCombo* list)
 {
@@ -307,7 +339,10 @@ void TTimesheetView::cboProjectExit(TLookupCombo* list)
     const TLookupList& items = *list->List();
     const int chosen = list->currentIndex();
     const bool showsId = Config->IDsInFirstColumn && !Config->HideIDColumn;
-    const QString text = showsId ? items.IdAt(chosen) : items.NameAt(chosen);
+    QString text = showsId ? items.IdAt(chosen) : items.NameAt(chosen);
+    // The task list may name each task's project after the task: the cell shows the task alone.
+    if (list == cboTask && !showsId && !items.IdAt(chosen).isEmpty() && DatabaseReady())
+        text = DM->GetTaskDescription(items.IdAt(chosen));
     if (text != sgTimeSheet->Cells(iACol, iARow)) {
         sgTimeSheet->SetCells(iACol, iARow, text);
         sgTimeSheet->Modified = true;
@@ -405,12 +440,39 @@ void TTimesheetView::cboProjectChange()
     SetAccountCell(kProjectColumn, project, false);
 }
 
+// A pick fills the row's parent accounts with those of the entry picked; one the user chose
+// already is changed only when the user agrees. False when the row keeps its accounts.
+bool TTimesheetView::KeepsChosenAccounts(TLookupCombo* list, int col, const TAccountIDs& parents)
+{
+    QStringList changed;
+    for (int parent = kClientColumn; parent < col; ++parent) {
+        const QString& id = parents[static_cast<size_t>(parent)];
+        const QString chosen = AccountID(parent, iARow);
+        if (!id.isEmpty() && !chosen.isEmpty() && id != chosen)
+            changed << sgTimeSheet->Cells(parent, 0) + QStringLiteral(" \"") + AccountText(parent, id) +
+                           QLatin1Char('"');
+    }
+    if (changed.isEmpty())
+        return true;
+    const QString picked = sgTimeSheet->Cells(col, 0) + QStringLiteral(" \"") +
+                           list->List()->NameAt(list->currentIndex()) + QLatin1Char('"');
+    const QString question =
+        TranslateMsg(QStringLiteral("%1 belongs to %2, not to what this row shows. Book the row on it?"))
+            .arg(picked, changed.join(QStringLiteral(", ")));
+    if (ConfirmMsg(question, mbYesNo) == idYes)
+        return true;
+    list->ClearChoice();
+    return false;
+}
+
 void TTimesheetView::cboTaskChange()
 {
     const QString task = cboTask->CurrentID();
     if (!task.isEmpty()) {
         const QString project = DM->GetTaskProject(task);
         const QString client = project.isEmpty() ? QString() : DM->GetProjectClient(project);
+        if (!KeepsChosenAccounts(cboTask, kTaskColumn, {client, project, {}, {}, {}}))
+            return;
         if (!client.isEmpty())
             SetAccountCell(kClientColumn, client, true);
         if (!project.isEmpty())
@@ -425,6 +487,8 @@ void TTimesheetView::cboPhasesChange()
     const QString task = DM->GetPhaseTask(phase);
     const QString project = task.isEmpty() ? QString() : DM->GetTaskProject(task);
     const QString client = project.isEmpty() ? QString() : DM->GetProjectClient(project);
+    if (!KeepsChosenAccounts(cboPhases, kPhaseColumn, {client, project, task, {}, {}}))
+        return;
     if (!client.isEmpty())
         SetAccountCell(kClientColumn, client, true);
     if (!project.isEmpty())
@@ -459,11 +523,22 @@ void TTimesheetView::cboProjectEnter()
     cboProject->SetCurrentID(chosen);
 }
 
+// The list offers only tasks that keep the row's client and project: those of the row's project, or,
+// without one, those of the row's client's projects, labelled with their project. Either way the
+// tasks of no project too, which change neither.
 void TTimesheetView::cboTaskEnter()
 {
-    if (iARow < 1 || !DatabaseReady() || !sgTimeSheet->Record(kProjectColumn, iARow))
+    if (iARow < 1 || !DatabaseReady())
         return;
-    FilterTasks(AccountID(kProjectColumn, iARow));
+    const QString project = AccountID(kProjectColumn, iARow);
+    if (!project.isEmpty()) {
+        FilterTasks(project);
+        return;
+    }
+    TBusyCursor busy;
+    const QString chosen = cboTask->CurrentID();
+    DM->FillClientTaskCombo(*cboTask->List(), AccountID(kClientColumn, iARow), Config->EmployeeID, true);
+    cboTask->SetCurrentID(chosen);
 }
 
 void TTimesheetView::FilterTasks(const QString& project)
@@ -474,10 +549,15 @@ void TTimesheetView::FilterTasks(const QString& project)
     cboTask->SetCurrentID(chosen);
 }
 
+// The phases of the row's task and those of no task; without a task in the row, every phase.
 void TTimesheetView::cboPhasesDropDown()
 {
-    if (Config->PhasesChanged && DatabaseReady())
-        DM->FillPhaseCombo(*cboPhases->List(), cboTask->CurrentID(), true);
+    if (!DatabaseReady())
+        return;
+    const QString task = IsDataRow(iARow) ? AccountID(kTaskColumn, iARow) : QString();
+    const QString chosen = cboPhases->CurrentID();
+    DM->FillPhaseCombo(*cboPhases->List(), task, true);
+    cboPhases->SetCurrentID(chosen);
 }
 
 void TTimesheetView::cboActionsDropDown()

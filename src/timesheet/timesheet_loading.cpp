@@ -52,6 +52,21 @@ void TTimesheetView::ReloadShownTimesheet()
     LoadShownTimesheet(rgBillingTypeIndex());
 }
 
+void TTimesheetView::ReloadAfterOutsideChange()
+{
+    if (!DatabaseReady())
+        return;
+    const bool listsChanged = RefillChangedLists();
+    if (!timesheet_.IsLoaded() || projectApprovalMode_)
+        return;
+    // Names shown may have changed with the lists; typed hours stay unless the records changed.
+    const bool storedChanged = ShownPeriodFingerprint() != timesheet_.StoredFingerprint();
+    if (IsGridModified() ? !storedChanged : !(storedChanged || listsChanged))
+        return;
+    sgTimeSheet->Modified = false;
+    LoadShownTimesheet(rgBillingTypeIndex());
+}
+
 void TTimesheetView::LoadShownTimesheet(int billingType)
 {
     if (!DatabaseReady())
@@ -75,6 +90,7 @@ void TTimesheetView::LoadShownTimesheet(int billingType)
         lock.PastEntryClosed = IsPastEntryClosed(Config->PastTimeEntryPeriod, Config->StartOfWeek,
                                                  identity.Level, periodStart, QDate::currentDate());
         timesheet_.Load(identity, lock);
+        timesheet_.SetStoredFingerprint(ShownPeriodFingerprint());
         FillTimeSheet(billingType, identity.ProjectMode, false, false, periodStart);
     }
     ApplyLoadedState();
@@ -372,6 +388,37 @@ void TTimesheetView::RefillSubjectLists()
     }
     if (!Config->HideEquipment)
         DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
+}
+
+bool TTimesheetView::RefillChangedLists()
+{
+    const bool changed = Config->EmployeesChanged || Config->EquipmentChanged || Config->ClientsChanged ||
+                         Config->ProjectsChanged || Config->TasksChanged || Config->PhasesChanged ||
+                         Config->ActionsChanged;
+    if (Config->EmployeesChanged && IsManagerLevel()) {
+        DM->FillEmployeeCombo(*cboEmployee->List(), true, true);
+        cboEmployee->SetCurrentID(Config->EmployeeID);
+    }
+    if (Config->EquipmentChanged && !Config->HideEquipment) {
+        DM->FillEquipmentCombo(*cboEquipment->List(), true, true);
+        cboEquipment->SetCurrentID(Config->EquipmentID);
+    }
+    if (Config->ClientsChanged)
+        DM->FillClientCombo(*cboClient->List(), BillingType == kOvertimeHours, true);
+    if (Config->PhasesChanged)
+        DM->FillPhaseCombo(*cboPhases->List(), QString(), true);
+    if (Config->ActionsChanged)
+        DM->FillActionCombo(*cboActions->List(), true);
+    if (Config->ProjectsChanged && projectApprovalMode_) {
+        const QString chosen = cboApproveProject->CurrentID();
+        DM->FillProjectCombo(*cboApproveProject->List(), QString(), Config->LoginID, true,
+                             BillingType == kOvertimeHours);
+        cboApproveProject->SetCurrentID(chosen);
+    }
+    // The grid's project and task lists are filled each time they open.
+    Config->ProjectsChanged = false;
+    Config->TasksChanged = false;
+    return changed;
 }
 
 void TTimesheetView::ShowSubjectListsForLevel()

@@ -123,6 +123,7 @@ void TTimesheetModel::Load(const TTimesheetIdentity& identity, const TTimesheetL
 {
     identity_ = identity;
     lock_ = lock;
+    storedFingerprint_.clear();
     loaded_ = true;
 }
 
@@ -130,6 +131,7 @@ void TTimesheetModel::Unload()
 {
     identity_ = TTimesheetIdentity{};
     lock_ = TTimesheetLock{};
+    storedFingerprint_.clear();
     loaded_ = false;
 }
 
@@ -356,5 +358,6 @@ TTimesheetSave TTimesheetModel::SaveOf(const QList<TTimeEntry>& entries, double 
     save.Entries = entries;
     save.HoursPerDay = hoursPerDay;
     save.NoHolidaysOnWeekends = noHolidaysOnWeekends;
+    save.LoadedFingerprint = storedFingerprint_;
     return save;
 }

@@ -148,7 +148,13 @@ public:
                         const TAccountCheck& checkAccounts) const;
     // The records a save writes for the rows: one per non-empty day cell.
     QList<TTimeEntry> EntriesOf(const QList<TEnteredRow>& rows, const TTimesheetRules& rules) const;
-    // The save of those records, under the subject and period of the load.
+    // What the stored records of the timesheet's period looked like when it was loaded, and after
+    // each save; a save replaces them only while they are still the same.
+    void SetStoredFingerprint(const QByteArray& fingerprint) { storedFingerprint_ = fingerprint; }
+    const QByteArray& StoredFingerprint() const { return storedFingerprint_; }
+
+    // The save of those records, under the subject and period of the load, replacing the stored
+    // records only while they are those it was loaded with.
     TTimesheetSave SaveOf(const QList<TTimeEntry>& entries, double hoursPerDay,
                           bool noHolidaysOnWeekends) const;
 
@@ -162,4 +168,5 @@ private:
     bool loaded_ = false;
     TTimesheetIdentity identity_;
     TTimesheetLock lock_;
+    QByteArray storedFingerprint_;
 };

@@ -58,10 +58,16 @@ bool TTimesheetView::SaveShownTimesheet()
     bool saved = false;
     try {
         saved = CheckAndWriteGrid();
+    } catch (const ETimesheetNotSaved& refusal) {
+        return RefusedSave(refusal);
     } catch (const EDatabaseError& error) {
         if (!IsLostConnection(DM->Dialect(), error) || !ReconnectForSave())
             return FailedSave(error.Message());
-        saved = CheckAndWriteGrid();
+        try {
+            saved = CheckAndWriteGrid();
+        } catch (const ETimesheetNotSaved& refusal) {
+            return RefusedSave(refusal);
+        }
     } catch (const TError& error) {
         return FailedSave(error.Message());
     }
@@ -104,6 +110,56 @@ bool TTimesheetView::FailedSave(const QString& reason)
     return false;
 }
 
+// Nothing was written and the grid keeps what was typed. A record that is gone was still offered
+// by a list filled before another computer renamed or deleted it: the lists are filled again.
+bool TTimesheetView::RefusedSave(const ETimesheetNotSaved& refusal)
+{
+    if (refusal.Cause != ETimesheetNotSaved::TCause::ChangedSinceLoad) {
+        FillAccountLists();
+        RefillSubjectLists();
+    }
+    return FailedSave(RefusalText(refusal));
+}
+
+QString TTimesheetView::RefusalText(const ETimesheetNotSaved& refusal) const
+{
+    const QString kept =
+        TranslateMsg(QStringLiteral("Nothing was saved; the hours you typed are still in the grid."));
+    switch (refusal.Cause) {
+    case ETimesheetNotSaved::TCause::ChangedSinceLoad:
+        return TranslateMsg(QStringLiteral(
+                   "the hours stored for this period were changed on another computer or in the data "
+                   "manager after the timesheet was loaded, and saving would replace them.")) +
+               QLatin1Char(' ') + kept + QLatin1Char(' ') +
+               TranslateMsg(QStringLiteral("To see the stored hours, load the period again; answering No to "
+                                           "saving then gives up the hours typed."));
+    case ETimesheetNotSaved::TCause::SubjectGone: {
+        const QString term =
+            timesheet_.IsEquipment() ? TranslateMsg(QStringLiteral("equipment")) : Config->EmployeeTerm;
+        return TranslateMsg(QStringLiteral("the %1 \"%2\" no longer exists: it was renamed or deleted "
+                                           "meanwhile. The lists have been refreshed."))
+                   .arg(term, refusal.ID) +
+               QLatin1Char(' ') + kept;
+    }
+    case ETimesheetNotSaved::TCause::AccountGone:
+        break;
+    }
+    const int col = refusal.Column;
+    QString shown = refusal.ID;
+    for (int row = 1; row < sgTimeSheet->RowCount(); ++row)
+        if (AccountID(col, row) == refusal.ID && !sgTimeSheet->Cells(col, row).isEmpty()) {
+            shown = sgTimeSheet->Cells(col, row);
+            break;
+        }
+    const QString named = shown == refusal.ID ? QStringLiteral("\"%1\"").arg(shown)
+                                              : QStringLiteral("\"%1\" (%2)").arg(shown, refusal.ID);
+    return TranslateMsg(
+               QStringLiteral("the %1 %2 no longer exists: it was renamed or deleted meanwhile. The "
+                              "lists have been refreshed; choose it again in the rows that show it."))
+               .arg(sgTimeSheet->Cells(col, 0), named) +
+           QLatin1Char(' ') + kept;
+}
+
 // The rows checked as a save checks them, the questions asked, and the write.
 bool TTimesheetView::CheckAndWriteGrid()
 {
@@ -129,7 +185,8 @@ bool TTimesheetView::CheckAndWriteGrid()
         return false;
     }
     TBusyCursor busy;
-    WriteTimesheet(*DM, timesheet_.SaveOf(entries, Config->HoursPerDay, Config->NoHolidaysOnWeekends));
+    timesheet_.SetStoredFingerprint(
+        WriteTimesheet(*DM, timesheet_.SaveOf(entries, Config->HoursPerDay, Config->NoHolidaysOnWeekends)));
     sgTimeSheet->Modified = false;
     return true;
 }
@@ -227,13 +284,8 @@ bool TTimesheetView::ExceedsSickDayLimit(const QList<TTimeEntry>& entries) const
     return Config->MaxSickDays < usedDays + newHours / Config->HoursPerDay;
 }
 
-void TTimesheetView::DeleteTimeSheetRecords()
-{
-    const TTimesheetIdentity& shown = timesheet_.Identity();
-    DeleteTimesheetRecords(DM->qry1, shown.Subject, shown.PeriodStart, shown.PeriodEnd, shown.BillingType);
-}
-
-// Deleting is a save of nothing: it is refused where a save would be.
+// Deleting is a save of nothing, without holiday records: it is refused where a save would be, also
+// when the stored records are no longer those shown.
 void TTimesheetView::Deletetimesheet1Click()
 {
     if (!DatabaseReady())
@@ -242,9 +294,33 @@ void TTimesheetView::Deletetimesheet1Click()
         Warn(reason);
         return;
     }
-    DeleteTimeSheetRecords();
+    try {
+        timesheet_.SetStoredFingerprint(WriteTimesheet(*DM, timesheet_.SaveOf({}, 0, false)));
+    } catch (const ETimesheetNotSaved& refusal) {
+        RefusedSave(refusal);
+        return;
+    } catch (const TError& error) {
+        FailedSave(error.Message());
+        return;
+    }
     ClearTimeSheet();
     SumDayColumns();
+}
+
+// A command of this window that changed the stored records itself (a submission, an approval)
+// leaves the timesheet as current as it was: its own change is no reason to refuse the next save.
+void TTimesheetView::KeepStoredRecordsCurrent(const std::function<void()>& ownChange)
+{
+    const bool current = timesheet_.IsLoaded() && ShownPeriodFingerprint() == timesheet_.StoredFingerprint();
+    ownChange();
+    if (current)
+        timesheet_.SetStoredFingerprint(ShownPeriodFingerprint());
+}
+
+QByteArray TTimesheetView::ShownPeriodFingerprint() const
+{
+    const TTimesheetIdentity& shown = timesheet_.Identity();
+    return PeriodFingerprint(DM->qry2, shown.Subject, shown.BillingType, shown.PeriodStart, shown.PeriodEnd);
 }
 
 void TTimesheetView::Cleartimesheet1Click()

@@ -7,7 +7,10 @@
 #include "util/quor_strings.h"
 #include "util/quor_time.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
+#include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -87,15 +90,58 @@ QString SubjectRowTable(const TTimeSubject& subject)
                                                              : QStringLiteral("Employees");
 }
 
+// The tables the account columns refer to, in the order of the columns.
+const std::array<QString, 5> kAccountTables = {QStringLiteral("Clients"), QStringLiteral("Projects"),
+                                               QStringLiteral("Tasks"), QStringLiteral("Phases"),
+                                               QStringLiteral("Actions")};
+
+// Whether a row of table holds key. A key longer than its column is left to the length check of
+// the insert, which names it.
+bool KeyStored(QSqlQuery& query, const QString& table, const QString& keyColumn, const QString& key)
+{
+    if (!TextFits(table, keyColumn, key))
+        return true;
+    return HasRows(query, QStringLiteral("SELECT %1 FROM %2 WHERE %1=:key").arg(keyColumn, table),
+                   {{QStringLiteral(":key"), key}});
+}
+
+// The subject and every account the entries name must still exist: a list filled before another
+// computer renamed or deleted one still offers it, and the database would refuse the insert.
+void CheckReferencesExist(QSqlQuery& query, const TTimesheetSave& save)
+{
+    const TTimeSubject& subject = save.Subject;
+    if (!subject.KeyValue.isEmpty() &&
+        !KeyStored(query, SubjectRowTable(subject), subject.KeyColumn, subject.KeyValue))
+        throw ETimesheetNotSaved(ETimesheetNotSaved::TCause::SubjectGone, -1, subject.KeyValue);
+    for (size_t i = 0; i < kAccountColumns.size(); ++i) {
+        QSet<QString> checked;
+        for (const TTimeEntry& entry : save.Entries) {
+            const QString& id = entry.Account[i];
+            if (id.isEmpty() || checked.contains(id))
+                continue;
+            checked.insert(id);
+            if (!KeyStored(query, kAccountTables[i], kAccountColumns[i], id))
+                throw ETimesheetNotSaved(ETimesheetNotSaved::TCause::AccountGone, static_cast<int>(i), id);
+        }
+    }
+}
+
 // A delete that finds no record locks nothing: without the subject's row locked first, two
-// computers saving the same empty period would both insert their records.
-void ReplacePeriodRecords(TDM& dm, const TTimesheetSave& save)
+// computers saving the same empty period would both insert their records. Under the lock, the
+// records are those the timesheet was loaded with, or the save is refused: it would delete hours
+// another computer or the data manager stored meanwhile.
+QByteArray ReplacePeriodRecords(TDM& dm, const TTimesheetSave& save)
 {
     LockRow(dm, SubjectRowTable(save.Subject), save.Subject.KeyColumn, save.Subject.KeyValue);
+    CheckReferencesExist(dm.qry1, save);
+    if (save.LoadedFingerprint && PeriodFingerprint(dm.qry1, save.Subject, save.BillingType, save.From,
+                                                    save.To) != *save.LoadedFingerprint)
+        throw ETimesheetNotSaved(ETimesheetNotSaved::TCause::ChangedSinceLoad, -1, QString());
     DeleteTimesheetRecords(dm.qry1, save.Subject, save.From, save.To, save.BillingType);
     for (const TTimeEntry& entry : save.Entries)
         InsertEntry(dm.qry1, save, entry);
     AddHolidayRecords(dm, save);
+    return PeriodFingerprint(dm.qry1, save.Subject, save.BillingType, save.From, save.To);
 }
 
 void InsertManualAccount(QSqlQuery& query, const QString& table, const QString& keyColumn, const QString& id)
@@ -109,6 +155,14 @@ void InsertManualAccount(QSqlQuery& query, const QString& table, const QString& 
 }
 
 } // namespace
+
+ETimesheetNotSaved::ETimesheetNotSaved(TCause cause, int column, const QString& id)
+    : TError(cause == TCause::ChangedSinceLoad
+                 ? QStringLiteral("The stored records of the period changed since they were loaded.")
+                 : QStringLiteral("\"%1\" no longer exists.").arg(id)),
+      Cause(cause), Column(column), ID(id)
+{
+}
 
 bool ParseHours(const QString& text, double& hours)
 {
@@ -204,9 +258,44 @@ QList<TTimesheetRow> GroupIntoRows(const QList<TTimeEntry>& records, bool dailyC
     return rows;
 }
 
-void WriteTimesheet(TDM& dm, const TTimesheetSave& save)
+QByteArray WriteTimesheet(TDM& dm, const TTimesheetSave& save)
 {
-    RunWriteTransaction(dm, [&] { ReplacePeriodRecords(dm, save); });
+    QByteArray written;
+    RunWriteTransaction(dm, [&] { written = ReplacePeriodRecords(dm, save); });
+    return written;
+}
+
+// The records are read in no particular order and sorted here, so that the digest does not depend
+// on how a database orders equal keys or empty texts.
+QByteArray PeriodFingerprint(QSqlQuery& query, const TTimeSubject& subject, int billingType,
+                             const QDate& from, const QDate& to)
+{
+    TParams params = PeriodParams(from, to, billingType);
+    const QString condition = SubjectCondition(subject, params);
+    TRows rows =
+        Open(query,
+             QStringLiteral(
+                 "SELECT ClientID,ProjectID,TaskID,PhaseID,ActionID,WorkDate,Hours,Comments,"
+                 "Submitted,Approved,ProjectApproved,Invoice FROM %1 WHERE %2 AND BillingType=:billingType"
+                 " AND WorkDate BETWEEN :from AND :to")
+                 .arg(subject.Table, condition),
+             params);
+    QStringList records;
+    while (rows.Next()) {
+        QStringList fields;
+        for (const QString& column : kAccountColumns)
+            fields << rows.Text(column);
+        fields << rows.Date(QStringLiteral("WorkDate")).toString(Qt::ISODate)
+               << QString::number(rows.Real(QStringLiteral("Hours")), 'f', 4)
+               << rows.Text(QStringLiteral("Comments"))
+               << QString::number(rows.Integer(QStringLiteral("Submitted")))
+               << QString::number(rows.Integer(QStringLiteral("Approved")))
+               << QString::number(rows.Integer(QStringLiteral("ProjectApproved")))
+               << rows.Text(QStringLiteral("Invoice"));
+        records << fields.join(QChar(0x1f));
+    }
+    std::sort(records.begin(), records.end());
+    return QCryptographicHash::hash(records.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha256);
 }
 
 void DeleteTimesheetRecords(QSqlQuery& query, const TTimeSubject& subject, const QDate& from, const QDate& to,

@@ -4,12 +4,15 @@
 // period's records in one transaction.
 
 #include "data/sql.h"
+#include "util/errors.h"
 #include "util/quor_strings.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 class TConfig;
 class TDM;
@@ -96,14 +99,47 @@ struct TTimesheetSave
     QList<TTimeEntry> Entries;
     double HoursPerDay = 0;
     bool NoHolidaysOnWeekends = false;
+    // The fingerprint of the period's records when the timesheet was loaded: the save replaces them
+    // only while they are still the same. Without one, whatever is stored is replaced.
+    std::optional<QByteArray> LoadedFingerprint;
 };
+
+// A save that was refused before anything was written, for a reason the user can act on.
+class ETimesheetNotSaved : public TError
+{
+public:
+    enum class TCause
+    {
+        // The employee or equipment no longer exists (renamed or deleted meanwhile).
+        SubjectGone,
+        // An account of the rows no longer exists; Column and ID name it.
+        AccountGone,
+        // The period's stored records changed since the timesheet was loaded.
+        ChangedSinceLoad
+    };
+
+    ETimesheetNotSaved(TCause cause, int column, const QString& id);
+    TCause Cause;
+    // The account column (TAccountColumn) of AccountGone; -1 otherwise.
+    int Column;
+    QString ID;
+};
+
+// A digest of the subject's stored records of one billing type from `from` to `to`: every column a
+// save replaces, the submission and approval marks and the invoice. Equal digests mean the same
+// records.
+QByteArray PeriodFingerprint(QSqlQuery& query, const TTimeSubject& subject, int billingType, const QDate& from,
+                             const QDate& to);
 
 // The holidays from `from` to `to` on which the subject shown has no record yet, each once; with
 // noHolidaysOnWeekends, only those on workdays. These are the days a save fills with holiday hours.
 QList<QDate> OpenHolidays(TDM& dm, const QDate& from, const QDate& to, bool noHolidaysOnWeekends);
 
-// Runs the save in one transaction on qry1; throws EDatabaseError, and then nothing has changed.
-void WriteTimesheet(TDM& dm, const TTimesheetSave& save);
+// Runs the save in one transaction on qry1 and returns the fingerprint of the records it left.
+// Throws ETimesheetNotSaved when the subject or an account of the entries no longer exists, or when
+// the stored records no longer match save.LoadedFingerprint; EDatabaseError when the database
+// refuses. Then nothing has changed.
+QByteArray WriteTimesheet(TDM& dm, const TTimesheetSave& save);
 // Deletes the subject's records of the billing type from `from` to `to`.
 void DeleteTimesheetRecords(QSqlQuery& query, const TTimeSubject& subject, const QDate& from, const QDate& to,
                             int billingType);

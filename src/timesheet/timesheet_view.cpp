@@ -79,6 +79,8 @@ void TTimesheetView::ConnectGrid()
     sgTimeSheet->OnGetEditText = [this](int col, int row, const QString& text) {
         return sgTimeSheetGetEditText(col, row, text);
     };
+    // An account cell with a list is filled through its list only.
+    sgTimeSheet->OnCanEdit = [this](int col, int /*row*/) { return ListOfColumn(col) == nullptr; };
     connect(sgTimeSheet->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &TTimesheetView::sgTimeSheetTopLeftChanged);
     sgTimeSheet->installEventFilter(this);
@@ -255,6 +257,8 @@ bool TTimesheetView::eventFilter(QObject* watched, QEvent* event)
     if (sgTimeSheet && watched == sgTimeSheet->viewport() && event->type() == QEvent::Resize) {
         sgTimeSheetColWidthsChanged();
     } else if (watched == sgTimeSheet) {
+        if (event->type() == QEvent::KeyPress && GridKeyOpensList(*static_cast<QKeyEvent*>(event)))
+            return true;
         if (event->type() == QEvent::FocusIn)
             sgTimeSheetGridFocusIn(static_cast<QFocusEvent*>(event)->reason());
         else if (event->type() == QEvent::FocusOut &&

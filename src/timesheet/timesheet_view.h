@@ -21,9 +21,11 @@
 #include <QDate>
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QRadioButton;
 class TIniFile;
@@ -63,6 +65,8 @@ public:
     void FillAccountLists();
     // The employee list for managers, with the employee shown chosen, and the equipment list.
     void RefillSubjectLists();
+    // Fills again the lists whose change flag is set; true when any flag was set.
+    bool RefillChangedLists();
     // The employee list shows for managers only.
     void ShowSubjectListsForLevel();
     // After a login: the user's lists and his timesheet.
@@ -85,6 +89,12 @@ public:
     bool LoadTimeSheet(int billingType);
     // Loads again without asking about the grid: the caller has offered the save already.
     void ReloadShownTimesheet();
+    // After another window may have changed stored rows under the view (the data manager, a record
+    // window): the lists whose rows changed are filled again, keeping their choices, and the shown
+    // timesheet is loaded again when its stored records changed (a save would be refused over
+    // them; the caller has offered the save already), or, while no typed hours wait in the grid,
+    // when records it names may have changed.
+    void ReloadAfterOutsideChange();
     // Empties the grid and forgets the timesheet: nothing of one user's week stays for the next.
     void ClearShownTimesheet();
 
@@ -157,8 +167,10 @@ private:
     void sgTimeSheetTopLeftChanged();
     void sgTimeSheetMouseDown(const QPoint& position);
     bool GridListEvent(TLookupCombo* list, QEvent* event);
+    bool GridKeyOpensList(const QKeyEvent& key);
     void ShowListOverCell(TLookupCombo* list, int col, int row);
     void cboProjectExit(TLookupCombo* list);
+    bool KeepsChosenAccounts(TLookupCombo* list, int col, const TAccountIDs& parents);
     void cboClientChange();
     void cboProjectChange();
     void cboTaskChange();
@@ -215,8 +227,11 @@ private:
     bool EnsureDatabaseForSave();
     bool ReconnectForSave();
     bool FailedSave(const QString& reason);
+    bool RefusedSave(const ETimesheetNotSaved& refusal);
+    QString RefusalText(const ETimesheetNotSaved& refusal) const;
+    void KeepStoredRecordsCurrent(const std::function<void()>& ownChange);
+    QByteArray ShownPeriodFingerprint() const;
     bool CheckAndWriteGrid();
-    void DeleteTimeSheetRecords();
 
     // --- Submission and approval (timesheet_approval.cpp)
     TApprovalWeek ShownApprovalWeek() const;
