@@ -113,11 +113,14 @@ TPreparedReport TReportRun::PrepareNarrowed(const TReportChoices& choices, const
 
 void TReportRun::ReadStatements()
 {
-    const auto checked = [this](const char* variable, const QString& statement) {
+    // The program narrows what a login below administrator level sees by conditions added to the
+    // statement; a second SELECT in it would read past them.
+    const bool narrowed = config_.SecurityLevel != u'A';
+    const auto checked = [this, narrowed](const char* variable, const QString& statement) {
         if (statement.isEmpty())
             return statement;
         try {
-            return CheckReadOnlyStatement(database_, statement);
+            return CheckReadOnlyStatement(database_, statement, narrowed);
         } catch (const EStatementRefused& error) {
             throw EStatementRefused(TranslateMsg(QStringLiteral("The report's statement %1 was not run."))
                                         .arg(QLatin1String(variable)) +

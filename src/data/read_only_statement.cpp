@@ -56,6 +56,8 @@ public:
                               "\"%1\".")
                         .arg(*token);
             }
+            if (word == QLatin1String("SELECT"))
+                ++selects_;
             if (kWritingWords.contains(word))
                 return Tr("Only a SELECT statement that reads can be run here; this statement "
                           "contains \"%1\", which changes data.")
@@ -68,6 +70,8 @@ public:
 
     // Where the statement's last word or sign ends: what follows is a closing ";" or comments.
     qsizetype CodeEnd() const { return codeEnd_; }
+    // The SELECT words read, outside texts, comments and quoted names.
+    int Selects() const { return selects_; }
 
 private:
     static QString Tr(const char* text) { return TranslateMsg(QString::fromUtf8(text)); }
@@ -214,6 +218,7 @@ private:
     const TStatementSyntax& syntax_;
     qsizetype pos_ = 0;
     qsizetype codeEnd_ = 0;
+    int selects_ = 0;
     QString tag_;
     QString problem_;
 };
@@ -260,7 +265,7 @@ QString ReadOnlyStatementProblem(const QString& sql, const TStatementSyntax& syn
     return TStatementReader(sql, syntax).Problem();
 }
 
-QString CheckReadOnlyStatement(const QSqlDatabase& database, const QString& sql)
+QString CheckReadOnlyStatement(const QSqlDatabase& database, const QString& sql, bool singleSelect)
 {
     const QSqlDriver* driver = database.driver();
     const TStatementSyntax syntax = StatementSyntaxOf(driver ? driver->dbmsType() : QSqlDriver::UnknownDbms);
@@ -268,6 +273,10 @@ QString CheckReadOnlyStatement(const QSqlDatabase& database, const QString& sql)
     const QString problem = reader.Problem();
     if (!problem.isEmpty())
         throw EStatementRefused(problem);
+    if (singleSelect && reader.Selects() > 1)
+        throw EStatementRefused(TranslateMsg(QStringLiteral(
+            "Only a statement with one SELECT can be run here: a subquery, UNION or WITH would read rows "
+            "the conditions added to it do not reach.")));
     return sql.left(reader.CodeEnd());
 }
 

@@ -46,10 +46,13 @@ TStatementSyntax StatementSyntaxOf(QSqlDriver::DbmsType driver);
 // comments allowed); otherwise the reason it is not, for the user.
 QString ReadOnlyStatementProblem(const QString& sql, const TStatementSyntax& syntax);
 
-// Throws EStatementRefused when ReadOnlyStatementProblem finds one on this database's syntax.
-// Returns the statement without its closing ";" and the comments after its last word, so that a
-// condition appended to it lands in the statement, not after its end or inside a comment.
-[[nodiscard]] QString CheckReadOnlyStatement(const QSqlDatabase& database, const QString& sql);
+// Throws EStatementRefused when ReadOnlyStatementProblem finds one on this database's syntax, and
+// with singleSelect also for a statement holding more than one SELECT (a subquery, UNION or WITH
+// reads rows a condition added to the statement does not narrow). Returns the statement without its
+// closing ";" and the comments after its last word, so that a condition appended to it lands in the
+// statement, not after its end or inside a comment.
+[[nodiscard]] QString CheckReadOnlyStatement(const QSqlDatabase& database, const QString& sql,
+                                             bool singleSelect = false);
 
 // A transaction in which the database refuses to write, where it has such a thing, and which is
 // always rolled back: PostgreSQL's READ ONLY transaction, MariaDB's read-only session (the one

@@ -337,6 +337,15 @@ TEST_P(ReportRun, ATemplatesOwnOrNeverWidensWhatAUserSees)
         ASSERT_EQ(run.MasterData().RowCount(), 1) << run.Statement().toStdString();
         EXPECT_DOUBLE_EQ(run.MasterData().Value(0, 0).ToNumber(), 2);
     }
+    // A second SELECT would read rows the added conditions do not reach: refused below level A.
+    for (const char* statement :
+         {"SELECT Hours FROM EmployeeTime UNION SELECT Hours FROM EmployeeTime WHERE 1=0",
+          "SELECT (SELECT SUM(Hours) FROM EmployeeTime) AS Hours FROM EmployeeTime",
+          "WITH h AS (SELECT Hours, EmployeeID FROM EmployeeTime) SELECT Hours FROM h"}) {
+        SCOPED_TRACE(statement);
+        TReportRun run(DM->Connection(), *Config, WriteTemplate({{"SQL", QString::fromUtf8(statement)}}));
+        EXPECT_THROW(run.Prepare(ThisWeek()), TError);
+    }
 }
 
 TEST_P(ReportRun, ManagerSeesOwnDivisionOnly)
