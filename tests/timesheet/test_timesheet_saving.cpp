@@ -265,8 +265,8 @@ TEST_P(TimesheetSaving, ASaveTheDatabaseRefusesLeavesTheStoredWeekAndTheGridModi
     OpenE1Week();
     ChooseAccount(0, 2, "C2");
     Type(kTuesday, 2, "7");
-    // Meanwhile somebody renames the client: the row's ID names no client any more, and the insert
-    // fails after the week's records were deleted.
+    // Meanwhile somebody renames the client: the row's ID names no client any more, and the save is
+    // refused before anything is written.
     Exec("UPDATE Clients SET ClientID = 'C9' WHERE ClientID = 'C2'");
     prompter_.AnswerButton(idOK);
     Save();
@@ -288,7 +288,7 @@ TEST_P(TimesheetSaving, HoursThatCouldNotBeSavedStayWhenTheWeekOrTheWindowWouldC
     prompter_.AnswerButton(idYes).AnswerButton(idOK);
     ShowWeek(kWeek.addDays(7));
 
-    EXPECT_EQ(NewMessages().size(), 2) << "the question, then the database's refusal";
+    EXPECT_EQ(NewMessages().size(), 2) << "the question, then the refusal";
     EXPECT_EQ(RowTexts(1)[kMonday], "7") << "the typed hours are still there";
     EXPECT_EQ(window_->findChild<QDateEdit*>("DateEdit1")->date(), kWeek);
     EXPECT_TRUE(Grid()->Modified);
