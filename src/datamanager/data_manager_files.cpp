@@ -146,10 +146,15 @@ void TfrmTables::ExecuteSQLFile1Click()
         }
         if (TRecordCursor* cursor = ActiveCursor())
             cursor->Cancel();
+        int changed = 0;
         {
             TBusyCursor busy;
-            ExecuteUserStatement(*DM, text);
+            changed = ExecuteUserStatement(*DM, text);
         }
+        // The user is told what the file did: a file picked by mistake shows at once.
+        MsgBox(changed < 0 ? TranslateMsg(QStringLiteral("The SQL file was run."))
+                           : TranslateMsg(QStringLiteral("The SQL file was run: %1 rows changed.")).arg(changed),
+               mbOK | mbIconInformation);
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconError);
     }
@@ -287,12 +292,16 @@ void TfrmTables::ExporttoIIS1Click()
     const QString sqlFile = AskSqlFile(QStringLiteral("Select SQL file to open"));
     if (sqlFile.isEmpty())
         return;
+    const QString iifFile = QDir(DataFolder()).filePath(QLatin1String(kIifFileName));
     try {
-        TBusyCursor busy;
-        ReadUserSelect(sqlFile, [](QSqlQuery& rows) {
-            return WriteIifFile(QDir(DataFolder()).filePath(QLatin1String(kIifFileName)), rows,
-                                ShortDateFormat());
-        });
+        int written = 0;
+        {
+            TBusyCursor busy;
+            written = ReadUserSelect(
+                sqlFile, [&](QSqlQuery& rows) { return WriteIifFile(iifFile, rows, ShortDateFormat()); });
+        }
+        MsgBox(TranslateMsg(QStringLiteral("%1 rows were written to %2.")).arg(written).arg(QDir::toNativeSeparators(iifFile)),
+               mbOK | mbIconInformation);
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconWarning);
     }

@@ -430,7 +430,7 @@ TEST_P(DataManagerWindow, SqlFilesAreOpenedOrExecutedNeverTheOtherWay)
     const QString selected = WriteFile("selected.sql", "DELETE FROM Clients WHERE Name = 'selected'");
 
     files_ = {update, select, update, select, selected};
-    prompter.AnswerButton(idOK).AnswerButton(idOK).AnswerButton(idOK);
+    prompter.AnswerButton(idOK).AnswerButton(idOK).AnswerButton(idOK).AnswerButton(idOK);
     ShowTable(TfrmTables::kSqlFileEntry); // an UPDATE is not opened
     EXPECT_FALSE(window->DBGrid1->IsOpen() && window->DBGrid1->Model()->rowCount() > 0);
     window->Action("OpenSQLFile1")->trigger(); // a SELECT is
@@ -443,6 +443,7 @@ TEST_P(DataManagerWindow, SqlFilesAreOpenedOrExecutedNeverTheOtherWay)
     EXPECT_EQ(Count("Clients"), 3);
     EXPECT_EQ(prompter.MessageTexts(),
               QStringList({"Execute queries can only be executed not opened.",
+                           "The SQL file was run: 1 rows changed.",
                            "SELECT Queries cannot be executed only opened.",
                            "SELECT Queries cannot be executed only opened."}));
     ASSERT_FALSE(questions_.isEmpty());
@@ -603,9 +604,11 @@ TEST_P(DataManagerWindow, TheIifFileGoesToTheDataFolder)
     TRecordingPrompter prompter;
     TfrmTables* window = OpenWindow();
     files_ = {WriteFile("iif.sql", "SELECT WorkDate, EmployeeID, ClientID, Comments FROM EmployeeTime")};
+    prompter.AnswerButton(idOK);
     window->Action("ExporttoIIS1")->trigger();
-    EXPECT_EQ(FileBytes(QDir(Config->DataPath).filePath("quickbooks.iff")),
-              "BEGTRNS\r\n02/11/2026|E1|C1|work\r\nENDTRNS\r\n");
+    const QString iif = QDir(Config->DataPath).filePath("quickbooks.iff");
+    EXPECT_EQ(FileBytes(iif), "BEGTRNS\r\n02/11/2026|E1|C1|work\r\nENDTRNS\r\n");
+    EXPECT_EQ(prompter.MessageTexts(), QStringList{"1 rows were written to " + iif + "."});
 }
 
 // The accounting program's side, as a platform with a request processor would offer it.
@@ -714,9 +717,12 @@ TEST_P(DataManagerWindow, SqlFilesRunOnlyForTheManagerLevels)
     EXPECT_TRUE(questions_.isEmpty());
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM Clients WHERE Active = 0").toInt(), 1);
     Config->SecurityLevel = u'M';
+    prompter.AnswerButton(idOK);
     window->Action("ExecuteSQLFile1")->trigger();
     Secure = nullptr;
     EXPECT_EQ(Count("Clients"), Stored("SELECT COUNT(*) FROM Clients WHERE Active = 0").toInt());
+    ASSERT_EQ(prompter.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompter.MessageTexts()[0].startsWith("The SQL file was run")) << prompter.MessageTexts()[0].toStdString();
 }
 
 TEST_P(DataManagerWindow, APlanImportedThroughTheFileDialogShowsItsSummaryAndItsRows)
