@@ -19,13 +19,10 @@ TEST_P(BillingCommand, OpensTheBillingWindowOnTheClientChosen)
     OpenE1Week();
     List("cboClient")->SetCurrentID("C2");
     QString clientShown;
-    QTimer look;
-    look.setInterval(1);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (auto* billing = qobject_cast<TfrmBilling*>(QApplication::activeModalWidget()))
+    BeforeCancelling = [&](QDialog& dialog) {
+        if (auto* billing = qobject_cast<TfrmBilling*>(&dialog))
             clientShown = billing->cboClient->CurrentID();
-    });
-    look.start();
+    };
     QAction* command = Command("Billing1");
     ASSERT_TRUE(command->isEnabled());
     command->trigger();

@@ -34,6 +34,8 @@ void MainWindowTest::SetUp()
             dialog->findChild<QPushButton*>("OKBtn")->click();
             return;
         }
+        if (BeforeCancelling)
+            BeforeCancelling(*dialog);
         CancelledDialogs << dialog->objectName();
         dialog->reject();
     });

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <functional>
 
+class QDialog;
+
 class QLineEdit;
 #include <memory>
 
@@ -97,6 +99,8 @@ protected:
     std::function<void()> WhileLoginShows;
     // The names of the dialogs that opened and were cancelled, in order.
     QStringList CancelledDialogs;
+    // Looks at a dialog nobody answers just before it is cancelled.
+    std::function<void(QDialog&)> BeforeCancelling;
 
     TRecordingPrompter prompter_;
     std::unique_ptr<TfrmTimeSheet> window_;
