@@ -3,8 +3,9 @@
 #include "data/data_module.h"
 #include "data/holidays.h"
 #include "data/write_transaction.h"
+#include "util/quor_strings.h"
+#include "util/quor_time.h"
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -80,10 +81,11 @@ double LeaveHours(TDM& dm, const TLeaveRequest& request, double hoursPerDay)
 
 std::optional<TLeaveRequest> ReadStoredRequest(TDM& dm, const QVariant& id)
 {
-    TRows rows = Open(dm.qry1,
-                      QStringLiteral("SELECT EmployeeID,DateFrom,DateTo,Reason,ApproveDate FROM LeaveRequests "
-                                     "WHERE ID=:id"),
-                      {{QStringLiteral(":id"), id}});
+    TRows rows =
+        Open(dm.qry1,
+             QStringLiteral("SELECT EmployeeID,DateFrom,DateTo,Reason,ApproveDate FROM LeaveRequests "
+                            "WHERE ID=:id"),
+             {{QStringLiteral(":id"), id}});
     if (!rows.Next())
         return std::nullopt;
     return TLeaveRequest{id,
@@ -98,7 +100,7 @@ void GiveBackHolidayTime(TDM& dm, const QString& employee, double hours)
 {
     if (hours == 0 || employee.isEmpty())
         return;
-    const double balance = std::round((StoredBalance(dm, employee) + hours) * 100) / 100;
+    const double balance = DotTextToFloat(SQLNumberText(StoredBalance(dm, employee) + hours));
     Execute(dm.qry1, QStringLiteral("UPDATE Employees SET HolidayTime=:balance WHERE EmployeeID=:employee"),
             {{QStringLiteral(":balance"), balance}, {QStringLiteral(":employee"), employee}});
 }
@@ -180,7 +182,8 @@ void DeleteLeaveRequest(TDM& dm, const QVariant& id, double hoursPerDay)
             LockRow(dm, QStringLiteral("Employees"), QStringLiteral("EmployeeID"), stored->EmployeeID);
             GiveBackHolidayTime(dm, stored->EmployeeID, LeaveHours(dm, *stored, hoursPerDay));
         }
-        Execute(dm.qry1, QStringLiteral("DELETE FROM LeaveRequests WHERE ID=:id"), {{QStringLiteral(":id"), id}});
+        Execute(dm.qry1, QStringLiteral("DELETE FROM LeaveRequests WHERE ID=:id"),
+                {{QStringLiteral(":id"), id}});
     });
 }
 

@@ -1,8 +1,8 @@
 #include "data/table_edits.h"
 
 #include "data/data_module.h"
-#include "data/sql.h"
 #include "data/schema_description.h"
+#include "data/sql.h"
 #include "data/table_select.h"
 #include "data/write_transaction.h"
 #include "util/errors.h"
@@ -67,8 +67,8 @@ QList<TChangedValue> ChangedValues(TDM& dm, const TColumnNames& names, const TCo
         const int occurrences = int(value.count(replace.Text, sensitivity));
         if (occurrences == 0)
             continue;
-        TChangedValue change{{}, value, QString(value).replace(replace.Text, replace.Replacement, sensitivity),
-                             occurrences};
+        TChangedValue change{
+            {}, value, QString(value).replace(replace.Text, replace.Replacement, sensitivity), occurrences};
         if (change.New == change.Old)
             continue;
         for (const QString& key : names.Key)
@@ -86,11 +86,12 @@ void CheckLengths(const TColumnReplace& replace, const QList<TChangedValue>& cha
         return;
     for (const TChangedValue& change : changes) {
         if (change.New.size() > column->Length)
-            throw TError(QStringLiteral("Nothing was replaced: \"%1\" would become \"%2\", longer than the %3 "
-                                        "characters the column %4 holds.")
-                             .arg(change.Old, change.New)
-                             .arg(column->Length)
-                             .arg(column->Name));
+            throw TError(
+                QStringLiteral("Nothing was replaced: \"%1\" would become \"%2\", longer than the %3 "
+                               "characters the column %4 holds.")
+                    .arg(change.Old, change.New)
+                    .arg(column->Length)
+                    .arg(column->Name));
     }
 }
 
@@ -125,18 +126,20 @@ int WriteByValue(TDM& dm, const TColumnNames& names, const QList<TChangedValue>&
     for (auto it = byOld.cbegin(); it != byOld.cend(); ++it) {
         int found = 0;
         {
-            TRows counted = Open(dm.qry1,
-                                 QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE %2=:old").arg(names.Table, names.Column),
-                                 {{QStringLiteral(":old"), it.key()}});
+            TRows counted = Open(
+                dm.qry1,
+                QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE %2=:old").arg(names.Table, names.Column),
+                {{QStringLiteral(":old"), it.key()}});
             found = counted.Next() ? counted.Integer(QStringLiteral("N")) : 0;
         }
         if (found != it.value().second)
-            throw TError(QStringLiteral("Nothing was replaced: the table %1 has no key, and the database does not "
-                                        "tell \"%2\" apart from other values of %3.")
-                             .arg(names.Table, it.key(), names.Column));
-        written += Execute(dm.qry1,
-                           QStringLiteral("UPDATE %1 SET %2=:new WHERE %2=:old").arg(names.Table, names.Column),
-                           {{QStringLiteral(":new"), it.value().first}, {QStringLiteral(":old"), it.key()}});
+            throw TError(
+                QStringLiteral("Nothing was replaced: the table %1 has no key, and the database does not "
+                               "tell \"%2\" apart from other values of %3.")
+                    .arg(names.Table, it.key(), names.Column));
+        written += Execute(
+            dm.qry1, QStringLiteral("UPDATE %1 SET %2=:new WHERE %2=:old").arg(names.Table, names.Column),
+            {{QStringLiteral(":new"), it.value().first}, {QStringLiteral(":old"), it.key()}});
     }
     return written;
 }

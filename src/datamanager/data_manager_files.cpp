@@ -46,7 +46,8 @@ QString ReadSqlText(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw TError(QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        throw TError(QStringLiteral("Cannot open \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     return QString::fromUtf8(file.readAll());
 }
 
@@ -124,7 +125,8 @@ void TfrmTables::OpenSQLFile1Click()
 void TfrmTables::OpenSqlText(const QString& text)
 {
     if (WritesRows(text)) {
-        MsgBox(TranslateMsg(QStringLiteral("Execute queries can only be executed not opened.")), mbOK | mbIconWarning);
+        MsgBox(TranslateMsg(QStringLiteral("Execute queries can only be executed not opened.")),
+               mbOK | mbIconWarning);
         return;
     }
     TBusyCursor busy;
@@ -152,8 +154,9 @@ void TfrmTables::ExecuteSQLFile1Click()
             changed = ExecuteUserStatement(*DM, text);
         }
         // The user is told what the file did: a file picked by mistake shows at once.
-        MsgBox(changed < 0 ? TranslateMsg(QStringLiteral("The SQL file was run."))
-                           : TranslateMsg(QStringLiteral("The SQL file was run: %1 rows changed.")).arg(changed),
+        MsgBox(changed < 0
+                   ? TranslateMsg(QStringLiteral("The SQL file was run."))
+                   : TranslateMsg(QStringLiteral("The SQL file was run: %1 rows changed.")).arg(changed),
                mbOK | mbIconInformation);
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconError);
@@ -190,12 +193,13 @@ void TfrmTables::ExporttoCSV1Click()
     const TTableInfo* table = ShownTable();
     if (!cursor || !cursor->Model() || (!table && !sqlResult))
         return;
-    const QString fileName = AskFile({.Save = true,
-                                      .Title = TranslateMsg(QStringLiteral("Export to CSV")),
-                                      .Folder = DataFolder(),
-                                      .FileName = table ? QStringLiteral("tbl") + table->Table : QStringLiteral("qry1"),
-                                      .Filter = TranslateMsg(QStringLiteral("CSV Files|*.CSV|Text Files|*.TXT|All Files|*.*")),
-                                      .DefaultExtension = QStringLiteral("*.CSV")});
+    const QString fileName =
+        AskFile({.Save = true,
+                 .Title = TranslateMsg(QStringLiteral("Export to CSV")),
+                 .Folder = DataFolder(),
+                 .FileName = table ? QStringLiteral("tbl") + table->Table : QStringLiteral("qry1"),
+                 .Filter = TranslateMsg(QStringLiteral("CSV Files|*.CSV|Text Files|*.TXT|All Files|*.*")),
+                 .DefaultExtension = QStringLiteral("*.CSV")});
     if (fileName.isEmpty())
         return;
     if (!cursor->Post()) {
@@ -204,8 +208,7 @@ void TfrmTables::ExporttoCSV1Click()
     }
     try {
         TBusyCursor busy;
-        const QString statement =
-            sqlResult ? sqlFileText_ : QStringLiteral("SELECT * FROM ") + table->Table;
+        const QString statement = sqlResult ? sqlFileText_ : QStringLiteral("SELECT * FROM ") + table->Table;
         WriteCsvFile(fileName, DM->Connection(), statement);
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconError);
@@ -238,8 +241,9 @@ void TfrmTables::ExporttoQBXML1Click()
 
 void TfrmTables::SaveQbxmlRequest(const QString& request)
 {
-    if (ConfirmMsg(TranslateMsg(QStringLiteral("QuickBooks cannot be reached from this computer. Save the request as "
-                                               "a file to import it in QuickBooks?")),
+    if (ConfirmMsg(TranslateMsg(
+                       QStringLiteral("QuickBooks cannot be reached from this computer. Save the request as "
+                                      "a file to import it in QuickBooks?")),
                    mbYes | mbNo) != idYes)
         return;
     const QString fileName = AskFile({.Save = true,
@@ -300,7 +304,9 @@ void TfrmTables::ExporttoIIS1Click()
             written = ReadUserSelect(
                 sqlFile, [&](QSqlQuery& rows) { return WriteIifFile(iifFile, rows, ShortDateFormat()); });
         }
-        MsgBox(TranslateMsg(QStringLiteral("%1 rows were written to %2.")).arg(written).arg(QDir::toNativeSeparators(iifFile)),
+        MsgBox(TranslateMsg(QStringLiteral("%1 rows were written to %2."))
+                   .arg(written)
+                   .arg(QDir::toNativeSeparators(iifFile)),
                mbOK | mbIconInformation);
     } catch (const TError& error) {
         MsgBox(error.Message(), mbOK | mbIconWarning);

@@ -34,8 +34,9 @@ void NoMatches()
 QString ReplaceAllQuestion(const TColumnReplace& replace, const TReplaceCount& count)
 {
     if (replace.Replacement.isEmpty())
-        return TranslateMsg(QStringLiteral("The replacement is empty: delete %1 occurrences of \"%2\" in %3 rows "
-                                           "of %4?"))
+        return TranslateMsg(
+                   QStringLiteral("The replacement is empty: delete %1 occurrences of \"%2\" in %3 rows "
+                                  "of %4?"))
             .arg(count.Occurrences)
             .arg(replace.Text)
             .arg(count.Rows)
@@ -71,8 +72,9 @@ void TfrmTables::Replace1Click()
 QString TfrmTables::SearchedColumnName() const
 {
     if (DetailPageActive())
-        return DBGrid1->IsOpen() && DBGrid1->CurrentColumn() >= 0 ? DBGrid1->ColumnName(DBGrid1->CurrentColumn())
-                                                                  : QString();
+        return DBGrid1->IsOpen() && DBGrid1->CurrentColumn() >= 0
+                   ? DBGrid1->ColumnName(DBGrid1->CurrentColumn())
+                   : QString();
     return formPages_.at(std::size_t(PageControl1->currentIndex() - 1))->FocusedColumn();
 }
 
@@ -99,8 +101,8 @@ bool TfrmTables::ValueContains(int row, const TSearch& search) const
 int TfrmTables::FindRow(const TSearch& search, int startRow)
 {
     TRecordCursor* cursor = ActiveCursor();
-    QProgressDialog progress(TranslateMsg(QStringLiteral("Searching...")), TranslateMsg(QStringLiteral("Cancel")), 0,
-                             0, this);
+    QProgressDialog progress(TranslateMsg(QStringLiteral("Searching...")),
+                             TranslateMsg(QStringLiteral("Cancel")), 0, 0, this);
     progress.setObjectName(QStringLiteral("SearchProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -147,21 +149,22 @@ bool TfrmTables::FindAndShow(const TSearch& search)
 
 void TfrmTables::FindDialog1Find()
 {
-    FindAndShow({FindDialog1->FindText(), FindDialog1->MatchCase(), FindDialog1->SearchDown(), SearchedColumn()});
+    FindAndShow(
+        {FindDialog1->FindText(), FindDialog1->MatchCase(), FindDialog1->SearchDown(), SearchedColumn()});
 }
 
 void TfrmTables::ReplaceDialog1Find()
 {
-    FindAndShow(
-        {ReplaceDialog1->FindText(), ReplaceDialog1->MatchCase(), ReplaceDialog1->SearchDown(), SearchedColumn()});
+    FindAndShow({ReplaceDialog1->FindText(), ReplaceDialog1->MatchCase(), ReplaceDialog1->SearchDown(),
+                 SearchedColumn()});
 }
 
 // Replaces the first occurrence of the text in the next row that holds it, and posts the row.
 void TfrmTables::ReplaceDialog1Replace()
 {
     TRecordCursor* cursor = ActiveCursor();
-    const TSearch search{ReplaceDialog1->FindText(), ReplaceDialog1->MatchCase(), ReplaceDialog1->SearchDown(),
-                         SearchedColumn()};
+    const TSearch search{ReplaceDialog1->FindText(), ReplaceDialog1->MatchCase(),
+                         ReplaceDialog1->SearchDown(), SearchedColumn()};
     if (!cursor || !cursor->IsEditable() || search.Column < 0 || search.Text.isEmpty())
         return;
     const int start = std::max(0, cursor->CurrentRow());
@@ -179,7 +182,8 @@ void TfrmTables::ReplaceDialog1Replace()
     const qsizetype at =
         value.indexOf(search.Text, 0, search.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
     value.replace(at, search.Text.size(), ReplaceDialog1->ReplaceText());
-    const bool changed = DetailPageActive() ? DBGrid1->SetValue(search.Column, value) : model->setData(cell, value);
+    const bool changed =
+        DetailPageActive() ? DBGrid1->SetValue(search.Column, value) : model->setData(cell, value);
     if (!changed || !cursor->Post())
         MsgBox(cursor->LastError().isEmpty() ? TranslateMsg(QStringLiteral("The value cannot be changed."))
                                              : cursor->LastError(),
@@ -198,8 +202,9 @@ void TfrmTables::ReplaceDialog1ReplaceAll()
     cursor->Cancel();
     // The column as the table's description names it, whatever case the database gives its name.
     const TColumnInfo* described = table->Column(column);
-    const TColumnReplace replace{table->Table, described ? described->Name : column, ReplaceDialog1->FindText(),
-                                 ReplaceDialog1->ReplaceText(), ReplaceDialog1->MatchCase()};
+    const TColumnReplace replace{table->Table, described ? described->Name : column,
+                                 ReplaceDialog1->FindText(), ReplaceDialog1->ReplaceText(),
+                                 ReplaceDialog1->MatchCase()};
     try {
         TReplaceCount count;
         {

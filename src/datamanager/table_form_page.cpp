@@ -1,12 +1,10 @@
 #include "datamanager/table_form_page.h"
 
-#include "config/localizer.h"
-
 #include "data/lookup_list.h"
 #include "data/sql.h"
 #include "data/table_select.h"
 #include "datamanager/form_field_editors.h"
-#include "util/numbers.h"
+#include "platform/number_edit.h"
 
 #include <QApplication>
 #include <QDataWidgetMapper>
@@ -354,8 +352,7 @@ bool TTableFormPage::CheckNumbers()
         auto* edit = dynamic_cast<TFieldLineEdit*>(slot.Editor);
         if (!edit || !edit->HoldsNoNumber())
             continue;
-        lastError_ = TranslateMsg(QStringLiteral("The %1 \"%2\" is not a number. Type it as in %3."))
-                         .arg(slot.Column->Name, edit->text().trimmed(), NumberText(1234.5));
+        lastError_ = TNumberEdit::NotANumberText(slot.Column->Name, edit->text());
         emit postFailed(lastError_);
         edit->setFocus();
         edit->selectAll();

@@ -42,8 +42,8 @@ QString MailFilesFolderTemplate()
 void RemoveOldMailFiles(const QDateTime& now)
 {
     const QDir temporary(QDir::tempPath());
-    const QFileInfoList folders =
-        temporary.entryInfoList({kMailFilesFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const QFileInfoList folders = temporary.entryInfoList(
+        {kMailFilesFolderPrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo& folder : folders) {
         if (folder.lastModified().secsTo(now) > 24 * 60 * 60)
             QDir(folder.filePath()).removeRecursively();

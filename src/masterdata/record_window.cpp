@@ -163,8 +163,8 @@ QLineEdit* TRecordWindow::AddText(const QString& column, const QString& controlN
     return AddField(edit, column, TKind::Text, caption, labelName);
 }
 
-TNumberEdit* TRecordWindow::AddRate(const QString& column, const QString& controlName,
-                                    const QString& caption, const QString& labelName)
+TNumberEdit* TRecordWindow::AddRate(const QString& column, const QString& controlName, const QString& caption,
+                                    const QString& labelName)
 {
     return AddNumber(column, controlName, caption, 0, labelName);
 }
@@ -821,5 +821,3 @@ void TRecordWindow::btnHelpClick()
 {
     ShowHelpTopic(descriptor_.HelpContext);
 }
-
-

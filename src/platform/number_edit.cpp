@@ -8,8 +8,7 @@
 #include <limits>
 
 TNumberEdit::TNumberEdit(QWidget* parent)
-    : QLineEdit(parent),
-      minimum_(-std::numeric_limits<double>::max()),
+    : QLineEdit(parent), minimum_(-std::numeric_limits<double>::max()),
       maximum_(std::numeric_limits<double>::max())
 {
     setAlignment(Qt::AlignRight);
@@ -62,12 +61,17 @@ QString TNumberEdit::Problem() const
         return {};
     const std::optional<double> number = Number();
     if (!number)
-        return TranslateMsg(QStringLiteral("The %1 \"%2\" is not a number. Type it as in %3."))
-            .arg(fieldName_, text().trimmed(), NumberText(1234.5, decimals_));
+        return NotANumberText(fieldName_, text(), decimals_);
     if (*number < minimum_ || *number > maximum_)
         return TranslateMsg(QStringLiteral("The %1 must be between %2 and %3."))
             .arg(fieldName_, NumberText(minimum_, decimals_), NumberText(maximum_, decimals_));
     return {};
+}
+
+QString TNumberEdit::NotANumberText(const QString& fieldName, const QString& typed, int decimals)
+{
+    return TranslateMsg(QStringLiteral("The %1 \"%2\" is not a number. Type it as in %3."))
+        .arg(fieldName, typed.trimmed(), NumberText(1234.5, decimals));
 }
 
 bool TNumberEdit::CheckShowingProblem()

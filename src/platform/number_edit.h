@@ -34,6 +34,9 @@ public:
     // Warns with Problem() and puts the cursor on the field when there is one; true when the field
     // is fine.
     bool CheckShowingProblem();
+    // The warning for text typed into a number field that is no number, with an example in the user's
+    // format; also for number fields that are not this widget.
+    static QString NotANumberText(const QString& fieldName, const QString& typed, int decimals = 2);
 
 private:
     // A number typed is shown again in the user's format when the field is left.

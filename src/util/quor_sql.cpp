@@ -125,7 +125,8 @@ QString AddWhere(const QString& statement, const QString& condition)
     if (insertAt < 0)
         insertAt = statement.size();
     if (!where.hasMatch())
-        return statement.left(insertAt) + QLatin1String(" WHERE ") + condition + kSpace + statement.mid(insertAt);
+        return statement.left(insertAt) + QLatin1String(" WHERE ") + condition + kSpace +
+               statement.mid(insertAt);
 
     // The statement's own condition goes in parentheses, so that an OR of its own can never
     // outweigh the condition added ("a OR b AND c" is "a OR (b AND c)").

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"fr_FR", 0.5, QStringLiteral("0,50")},
         ShownCase{"fr_FR", 1000, QStringLiteral("1") + kNarrowNbsp + QStringLiteral("000,00")},
         ShownCase{"fr_FR", 1234567.89,
-                  QStringLiteral("1") + kNarrowNbsp + QStringLiteral("234") + kNarrowNbsp + QStringLiteral("567,89")},
+                  QStringLiteral("1") + kNarrowNbsp + QStringLiteral("234") + kNarrowNbsp +
+                      QStringLiteral("567,89")},
         ShownCase{"de_CH", 1250.5, QStringLiteral("1") + kSwissQuote + QStringLiteral("250.50")},
         ShownCase{"C", 1250.5, QStringLiteral("1250.50")}));
 
@@ -85,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         // What a keyboard gives for a space or quote separator.
         TypedCase{"fr_FR", QStringLiteral("1 250,5"), 1250.5},
         TypedCase{"fr_FR", QStringLiteral("1") + kNbsp + QStringLiteral("250,5"), 1250.5},
-        TypedCase{"de_CH", QStringLiteral("1'250.5"), 1250.5},
-        TypedCase{"en_US", QStringLiteral("-5"), -5.0},
+        TypedCase{"de_CH", QStringLiteral("1'250.5"), 1250.5}, TypedCase{"en_US", QStringLiteral("-5"), -5.0},
         // Not an amount: refused, never read as its first digits or as zero.
         TypedCase{"en_US", QStringLiteral(""), std::nullopt},
         TypedCase{"en_US", QStringLiteral("abc"), std::nullopt},
